@@ -1,0 +1,149 @@
+#pragma once
+// The rules and state of the puzzle on the game window, with a plain-data picture (`Board`) of
+// everything the window's controls show. The window forwards each control event to one method
+// here and then copies `board` onto its widgets; what the engine cannot do itself goes through
+// `GameHost`. No Qt in here.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "Notifier.h"
+#include "PuzzleRecord.h"
+#include "Random.h"
+#include "SharedState.h"
+
+namespace quorix {
+
+struct Rgb {
+    int Red = 0;
+    int Green = 0;
+    int Blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+inline constexpr Rgb kAntonymText{185, 0, 0};
+inline constexpr Rgb kSynonymText{0, 64, 0};
+inline constexpr Rgb kAntonymBar{255, 210, 210};
+inline constexpr Rgb kSynonymBar{210, 255, 210};
+
+enum class ScoreEvent { LetterInWord = 1, LetterNotInWord = 2, RightGuess = 3, WrongGuess = 4, WordRevealed = 5 };
+
+inline constexpr int kLetterCount = 26;
+
+// What the game window's controls show. Places are in twips; texts are single bytes.
+struct Board {
+    std::array<std::string, kLineSlots> WordCaption{};  // word1..word8 at [1..8]
+    std::array<Rgb, kLineSlots> WordColour = [] {
+        std::array<Rgb, kLineSlots> c{};
+        c.fill(kSynonymText);
+        return c;
+    }();
+    int PtrTop = 4080;
+    std::optional<Rgb> PtrColour;  // nullopt: the system window colour it has before any line
+    int UnderlnTop = 5040;
+    std::string UnderlnCaption;
+    std::array<bool, kLetterCount> LetterVisible = [] {
+        std::array<bool, kLetterCount> v{};
+        v.fill(true);
+        return v;
+    }();  // cmda..cmdz at [0..25]
+    bool LttrsVisible = true;
+    bool SolvedVisible = false;
+    std::string LttrsCaption;
+    std::string ScoreCaption = "Score: ";
+    std::string PuzzNumCaption = "Puzzle # 1";
+    std::string GuessText;
+    int PuzzValue = 0;
+    int PuzzMax = 32767;  // never set before the first activation: larger than any puzzle number
+    bool OverlayInFront = false;
+    int FocusRequests = 0;  // grows by one each time the keyboard focus goes into txtGuess
+};
+
+// The window's side of the engine. ShowMessage (from Notifier) is a modal box titled "Quorix".
+class GameHost : public Notifier {
+public:
+    virtual void Beep() = 0;
+    // A modal input dialog with an empty one-line field, OK and Cancel. Returns the text as
+    // typed, or an empty text for Cancel or the close box.
+    virtual std::string InputBox(const std::string& title, const std::string& prompt) = 0;
+    // Opens the Hall of Fame window modally and returns when the player has closed it.
+    virtual void ShowFame() = 0;
+    // Copies the board onto the window and repaints it at once.
+    virtual void RepaintNow() = 0;
+};
+
+// The record of state.CurrentPuzzle, as FetchPuzzleRecord answers it.
+using RecordSource = std::function<std::string()>;
+
+class Game {
+public:
+    Game(SharedState& state, RecordSource fetchRecord, GameHost& host, RandomSource& random);
+
+    // --- Events of the game window -------------------------------------------------------
+    // Activate: the first-run set-up while FirstActivation is set; later activations change nothing.
+    void Activate();
+    void LetterClick(char letter);          // cmda..cmdz Click
+    void SetGuessText(std::string text);    // the player edited txtGuess
+    void cmdCheckClick();
+    void cmdRevealClick();
+    void OverlayMouseDown(int button);      // 1 left, 2 right, 4 middle
+    void OverlayDblClick();
+    // The player moved hscrPuzz (click, drag or keys). Runs its Change handling when the value
+    // differs from the board's.
+    void SetPuzzValue(int value);
+    // Click of cmdOpts after frmOptions closed: compares with the values from before the window
+    // opened and indexes the new pack (through `buildPuzzleIndex`) or sets the puzzle up again.
+    void OptionsClosed(bool oldGameType, bool oldShowStarterLetters, const std::string& oldPackName,
+                       const std::function<void()>& buildPuzzleIndex);
+    void FocusGuess();                      // put the keyboard focus into txtGuess
+
+    // --- Operations ----------------------------------------------------------------------
+    void FirstRunSetUp();
+    void ClampCurrentPuzzle();
+    void SetUpPuzzle();
+    void ParsePuzzleRecord();
+    void PlaceStarterLetters();
+    void BuildLineDisplays();
+    void SpreadLines();
+    void RefreshDisplay();
+    void HideShownLetterButtons();
+    char PickRandomChar(const std::string& text, std::string_view excluded);
+    int RandomUpTo(int n);
+    void ApplyLetter(int line, char letter);
+    void ShowLetterButtons(bool visible);
+    void ShowUnderline();
+    void SelectLetter(char letter, bool hideButton);
+    void UpdtScore(ScoreEvent event);
+    void CheckHallOfFame();
+    std::string AskFameName();
+    void AdvanceLine();
+    void CompletePuzzle();
+    void hscrPuzzChange();
+
+    // --- Game state ------------------------------------------------------------------------
+    PuzzleLines Lines{};
+    std::int16_t LineCount = 0;
+    int CurrentLine = 0;
+    long long PuzzleScore = 0;
+    std::int16_t OverlayButton = 0;
+    Board board;
+
+    SharedState& State() { return state_; }
+
+private:
+    SharedState& state_;
+    RecordSource fetchRecord_;
+    GameHost& host_;
+    RandomSource& random_;
+};
+
+// Text operations of the engine that need no game state.
+std::string Spread(std::string_view plain);
+std::string Unspread(std::string_view spread);
+std::string ShownCharacters(std::string_view display);
+std::string ReplaceAt(std::string_view text, int position, std::string_view replacement);
+
+}  // namespace quorix

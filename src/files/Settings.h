@@ -1,0 +1,62 @@
+#pragma once
+// Per-user settings, start-up and quitting: the steps that need no window.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "Notifier.h"
+#include "SharedState.h"
+
+namespace quorix {
+
+inline constexpr std::string_view kAppName = "Quorix";
+inline constexpr std::string_view kSettingsSection = "Quorix";
+inline constexpr std::string_view kKeyOptions = "Options";
+inline constexpr std::string_view kKeyLastPuzzle = "LastPuzzle";
+inline constexpr std::string_view kKeyPuzzlePack = "PuzzlePack";
+
+// A per-user key/value store addressed by application, section and key; values are texts of
+// single bytes. Reading an absent key answers an empty text.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    virtual std::string Read(std::string_view app, std::string_view section, std::string_view key) = 0;
+    virtual void Store(std::string_view app, std::string_view section, std::string_view key,
+                       std::string_view value) = 0;
+};
+
+// For tests and tools: keeps everything in memory.
+class MemorySettingsStore : public SettingsStore {
+public:
+    std::string Read(std::string_view app, std::string_view section, std::string_view key) override;
+    void Store(std::string_view app, std::string_view section, std::string_view key,
+               std::string_view value) override;
+    std::map<std::tuple<std::string, std::string, std::string>, std::string> values;
+};
+
+std::string ReadSetting(SettingsStore& store, std::string_view section, std::string_view key);
+void StoreSetting(SettingsStore& store, std::string_view section, std::string_view key,
+                  std::string_view value);
+void StoreSetting(SettingsStore& store, std::string_view section, std::string_view key, long long value);
+
+// "Options" text for the game type and starter option, and back.
+std::string OptionsText(bool gameType, bool showStarterLetters);
+void ApplyOptionsText(std::string_view text, SharedState& state);
+
+// "LastPuzzle" text as a puzzle number: anything but a whole number >= 0 reads as 0.
+int ParseLastPuzzle(std::string_view text);
+
+void LoadSettings(SharedState& state, const std::string& programFolder, SettingsStore& store);
+void EnsurePackFile(SharedState& state, const std::string& programFolder, SettingsStore& store);
+
+// The window-free steps of Play Game: settings, top scores, pack index, FirstActivation.
+void StartGame(SharedState& state, const std::string& programFolder, SettingsStore& store,
+               Notifier& notifier);
+
+// The window-free steps of Quit on the game window. Returns false when the top scores file
+// could not be written (the old file is then still whole).
+bool SaveOnQuit(const SharedState& state, SettingsStore& store);
+
+}  // namespace quorix

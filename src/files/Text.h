@@ -1,0 +1,24 @@
+#pragma once
+// Small text helpers shared by the file and game logic.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorix {
+
+// Leading and trailing blanks removed (blanks only: tabs and other characters stay).
+std::string Trim(std::string_view text);
+
+// The whole number at the start of `text` after leading blanks: an optional sign and digits,
+// stopping at the first other character; 0 when there is none. Saturates instead of
+// overflowing. `isWhole` tells whether a fraction or exponent followed the digits.
+struct LeadingNumberResult {
+    std::int64_t value = 0;
+    bool found = false;
+    bool fractional = false;
+};
+LeadingNumberResult ParseLeadingNumber(std::string_view text);
+std::int64_t LeadingNumber(std::string_view text);
+
+}  // namespace quorix
