@@ -1,0 +1,295 @@
+#include "ScreenKit.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <cmath>
+
+// rcc's initialiser lives in the global namespace; a static library must call it itself or the
+// linker may drop the pictures.
+static void InitQuorixResources() {
+    Q_INIT_RESOURCE(quorix);
+}
+
+namespace quorix::screens {
+
+int Px(int twips) {
+    return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
+}
+
+void PlaceTwips(QWidget* widget, int left, int top, int width, int height) {
+    const int x = Px(left);
+    const int y = Px(top);
+    widget->setGeometry(x, y, Px(left + width) - x, Px(top + height) - y);
+}
+
+void SetOuterSizeTwips(QWidget* window, int outerWidth, int outerHeight) {
+    window->setFixedSize(Px(outerWidth - kFrameAllowanceWidthTwips),
+                         Px(outerHeight - kFrameAllowanceHeightTwips));
+}
+
+void SetFixedFrame(QWidget* window, bool dialog) {
+    window->setWindowFlags((dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
+void CentreOn(QWidget* window, const QWidget* opener) {
+    QRect area;
+    if (opener != nullptr) {
+        area = opener->frameGeometry();
+    } else if (const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
+        area = screen->availableGeometry();
+    }
+    if (!area.isValid()) {
+        return;
+    }
+    QRect outer(QPoint(0, 0), window->size() + QSize(Px(kFrameAllowanceWidthTwips),
+                                                     Px(kFrameAllowanceHeightTwips)));
+    outer.moveCenter(area.center());
+    window->move(outer.topLeft());
+}
+
+// --- Fonts ------------------------------------------------------------------------------------
+
+void RegisterFonts() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    const QString folder = QStringLiteral("/usr/share/wine/fonts/");
+    QString sansSerif;
+    for (const char* file : {"tahoma.ttf", "tahomabd.ttf", "ms_sans_serif.ttf"}) {
+        const QString path = folder + QLatin1String(file);
+        if (!QFile::exists(path)) {
+            continue;
+        }
+        const int id = QFontDatabase::addApplicationFont(path);
+        if (id >= 0 && QLatin1String(file) == QLatin1String("ms_sans_serif.ttf")) {
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (!families.isEmpty()) {
+                sansSerif = families.first();
+            }
+        }
+    }
+    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+    if (!sansSerif.isEmpty() && sansSerif != QLatin1String("MS Sans Serif")) {
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), sansSerif);
+    }
+    // Without the wine fonts, the nearest look-alike of both sans-serif faces.
+    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
+
+QFont NamedFont(const QString& family, double pointSize, bool bold) {
+    QFont font(family);
+    font.setPixelSize(static_cast<int>(std::lround(pointSize * 96.0 / 72.0)));
+    font.setBold(bold);
+    if (family == QLatin1String("Courier New")) {
+        // Each "_" of the underline row must stand under its letter.
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+    } else {
+        font.setStyleHint(QFont::SansSerif);
+    }
+    return font;
+}
+
+// --- Texts ------------------------------------------------------------------------------------
+
+QString Bytes(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string ToBytes(const QString& text) {
+    const QByteArray latin = text.toLatin1();
+    return std::string(latin.constData(), static_cast<size_t>(latin.size()));
+}
+
+QString LinesText(const std::string& text) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(text.size()));
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            out += QLatin1Char('\n');
+            if (i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            out += QChar(static_cast<unsigned char>(c));
+        }
+    }
+    return out;
+}
+
+QString ShownText(const std::string& caption) {
+    QString lines = LinesText(caption);
+    lines.replace(QLatin1String("&&"), QLatin1String("&"));
+    return lines;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* objectName, int left, int top, int width, int height) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(objectName));
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setContentsMargins(0, 0, 0, 0);
+    label->setMargin(0);
+    label->setIndent(0);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFrameStyle(QFrame::NoFrame);
+    SetTransparent(label);
+    PlaceTwips(label, left, top, width, height);
+    return label;
+}
+
+void SetTextColour(QWidget* widget, QColor colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+void SetOpaqueBackground(QWidget* widget, QColor colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void SetTransparent(QWidget* widget) {
+    widget->setAutoFillBackground(false);
+}
+
+void SetSunkenBorder(QLabel* label) {
+    label->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+}
+
+void SetFlatBorder(QLabel* label) {
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setLineWidth(1);
+}
+
+// --- Pictures ---------------------------------------------------------------------------------
+
+namespace {
+void EnsureResources() {
+    static const bool loaded = [] {
+        InitQuorixResources();
+        return true;
+    }();
+    (void)loaded;
+}
+}  // namespace
+
+QPixmap BoardTile() {
+    EnsureResources();
+    return QPixmap(QStringLiteral(":/quorix/BoardTile.jpg"));
+}
+
+QPixmap PanelTile() {
+    EnsureResources();
+    return QPixmap(QStringLiteral(":/quorix/PanelTile.jpg"));
+}
+
+QIcon AppIcon() {
+    EnsureResources();
+    return QIcon(QStringLiteral(":/quorix/Quorix.png"));
+}
+
+Backdrop::Backdrop(QWidget* window) : QWidget(window) {
+    setObjectName(QStringLiteral("Backdrop"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setGeometry(0, 0, window->width(), window->height());
+    lower();
+}
+
+void Backdrop::SetPicture(const QPixmap& picture) {
+    picture_ = picture;
+    update();
+}
+
+void Backdrop::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), kWindowBackground);
+    painter.drawPixmap(0, 0, picture_);
+}
+
+std::vector<QRect> TileCellsTwips(int cellWidthTwips, int cellHeightTwips, int outerWidthTwips,
+                                  int outerHeightTwips, bool oneRowFewer) {
+    std::vector<QRect> cells;
+    if (cellWidthTwips <= 0 || cellHeightTwips <= 0) {
+        return cells;
+    }
+    const int lastRow = outerHeightTwips / cellHeightTwips - (oneRowFewer ? 1 : 0);
+    const int lastColumn = outerWidthTwips / cellWidthTwips;
+    for (int r = 0; r <= lastRow; ++r) {
+        for (int c = 0; c <= lastColumn; ++c) {
+            cells.emplace_back(c * cellWidthTwips, r * cellHeightTwips, cellWidthTwips, cellHeightTwips);
+        }
+    }
+    return cells;
+}
+
+void TileBackground(Backdrop* backdrop, const QPixmap& tile, int cellWidthTwips, int cellHeightTwips,
+                    int outerWidthTwips, int outerHeightTwips, bool oneRowFewer) {
+    QWidget* window = backdrop->parentWidget();
+    const QSize client = window != nullptr ? window->size() : backdrop->size();
+    backdrop->setGeometry(0, 0, client.width(), client.height());
+    backdrop->lower();
+
+    QPixmap picture(client);
+    picture.fill(kWindowBackground);
+    {
+        QPainter painter(&picture);
+        for (const QRect& cell : TileCellsTwips(cellWidthTwips, cellHeightTwips, outerWidthTwips,
+                                                outerHeightTwips, oneRowFewer)) {
+            const int x = Px(cell.left());
+            const int y = Px(cell.top());
+            const QRect target(x, y, Px(cell.left() + cell.width()) - x, Px(cell.top() + cell.height()) - y);
+            painter.drawPixmap(target, tile);
+        }
+    }
+    backdrop->SetPicture(picture);
+}
+
+// --- Boxes ------------------------------------------------------------------------------------
+
+void QtDialogs::Message(QWidget* parent, const QString& text) {
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quorix"), shown, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowIcon(AppIcon());
+    box.exec();
+}
+
+std::optional<QString> QtDialogs::Input(QWidget* parent, const QString& title, const QString& prompt) {
+    QString shown = prompt;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setWindowIcon(AppIcon());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(shown);
+    dialog.setTextValue(QString());
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.textValue();
+}
+
+void QtDialogs::Beep() {
+    QApplication::beep();
+}
+
+}  // namespace quorix::screens

@@ -1,0 +1,120 @@
+#pragma once
+// What every window of the game shares: twips, the frame allowance, fonts, byte texts, plain-text
+// labels, the tile pictures and the tiled persistent background, and the message and input boxes
+// behind an interface that tests answer.
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+
+namespace quorix::screens {
+
+// --- Geometry ---------------------------------------------------------------------------------
+constexpr int kTwipsPerPixel = 15;
+int Px(int twips);  // rounded to the nearest pixel
+// Places a control from its twips; the right and bottom edges are rounded on their own, so that
+// controls that meet in twips also meet in pixels.
+void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
+
+// The tables give each window's outer size, title bar and frame included; the client area is that
+// less one allowance for all windows. 120 twips (8 px) of height keeps the Hall of Fame window's
+// buttons, which end at 3545, inside its client (3690 - 120 = 3570); 60 twips (4 px) of width keeps
+// the game window's client (8490 - 60 = 8430) narrower than 8460, where the last tile column starts.
+constexpr int kFrameAllowanceWidthTwips = 60;
+constexpr int kFrameAllowanceHeightTwips = 120;
+// Fixes the client size to outer minus allowance; the window cannot be resized.
+void SetOuterSizeTwips(QWidget* window, int outerWidth, int outerHeight);
+
+// The background colour every window has under its tiles.
+inline const QColor kWindowBackground{0, 64, 64};
+
+// A fixed frame with a title and a close box, no minimise or maximise box. `dialog` windows are
+// Qt::Dialog (with a parent they stay out of the task bar); the others are Qt::Window.
+void SetFixedFrame(QWidget* window, bool dialog);
+// Centres `window` on `opener`, or on the screen when there is none.
+void CentreOn(QWidget* window, const QWidget* opener);
+
+// --- Fonts ------------------------------------------------------------------------------------
+// Loads the TrueType Tahoma and MS Sans Serif that fonts-wine installs outside fontconfig, and
+// maps the names the windows ask for onto what is there ("Courier New" -> "Liberation Mono").
+// Call once, after the QApplication exists.
+void RegisterFonts();
+// The named font at its size on a 96-dpi screen, in pixels, so that text keeps its proportion to
+// the controls, which are placed in pixels too.
+QFont NamedFont(const QString& family, double pointSize, bool bold);
+
+// --- Texts ------------------------------------------------------------------------------------
+QString Bytes(const std::string& bytes);   // single bytes (Latin-1) to text
+std::string ToBytes(const QString& text);  // back; a character outside Latin-1 becomes '?'
+// A label caption as shown: a CR is a line break, "&&" is one "&", a single "&" stays as it is.
+QString ShownText(const std::string& caption);
+// A CR (or CR LF) is a line break; nothing else changes. For message boxes and prompts.
+QString LinesText(const std::string& text);
+
+// A plain-text label (markup in a name shows as typed), no margins, wrapping at its width like the
+// labels the tables describe, placed in twips. Transparent until told otherwise.
+QLabel* MakeLabel(QWidget* parent, const char* objectName, int left, int top, int width, int height);
+void SetTextColour(QWidget* widget, QColor colour);
+void SetOpaqueBackground(QWidget* widget, QColor colour);
+void SetTransparent(QWidget* widget);
+void SetSunkenBorder(QLabel* label);
+void SetFlatBorder(QLabel* label);
+
+// --- Pictures ---------------------------------------------------------------------------------
+QPixmap BoardTile();  // 90 x 87
+QPixmap PanelTile();  // 100 x 35
+QIcon AppIcon();      // 32 x 32
+
+// The window's persistent background: a child covering the client, kept below every control,
+// that paints the picture it holds. Mouse events pass through to the window.
+class Backdrop : public QWidget {
+public:
+    explicit Backdrop(QWidget* window);
+    void SetPicture(const QPixmap& picture);
+    const QPixmap& Picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap picture_;
+};
+
+// The cells of the tiling in drawing order (rows outer, columns inner), in client twips, before
+// clipping. The bounds come from the outer size, so the last row and column reach past the client.
+std::vector<QRect> TileCellsTwips(int cellWidthTwips, int cellHeightTwips, int outerWidthTwips,
+                                  int outerHeightTwips, bool oneRowFewer = false);
+// Paints the tile, stretched to each cell, into the backdrop's picture over the window background
+// colour; what falls outside the client is clipped. `oneRowFewer` is the Options window's rule.
+void TileBackground(Backdrop* backdrop, const QPixmap& tile, int cellWidthTwips, int cellHeightTwips,
+                    int outerWidthTwips, int outerHeightTwips, bool oneRowFewer = false);
+
+// --- Boxes ------------------------------------------------------------------------------------
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A modal box titled "Quorix" with one OK button. A CR in `text` is a line break.
+    virtual void Message(QWidget* parent, const QString& text) = 0;
+    // A modal input dialog with an empty one-line field, OK and Cancel; nullopt for Cancel or the
+    // close box.
+    virtual std::optional<QString> Input(QWidget* parent, const QString& title, const QString& prompt) = 0;
+    virtual void Beep() = 0;
+};
+
+class QtDialogs : public Dialogs {
+public:
+    void Message(QWidget* parent, const QString& text) override;
+    std::optional<QString> Input(QWidget* parent, const QString& title, const QString& prompt) override;
+    void Beep() override;
+};
+
+}  // namespace quorix::screens

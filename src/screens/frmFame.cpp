@@ -1,0 +1,123 @@
+#include "frmFame.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+
+#include "ScreenKit.h"
+#include "Text.h"
+#include "TopScores.h"
+
+namespace quorix::screens {
+
+namespace {
+constexpr int kOuterWidth = 4590;
+constexpr int kOuterHeight = 3690;
+constexpr size_t kShownNameLength = 25;
+}  // namespace
+
+frmFame::frmFame(SharedState& state, QWidget* parent) : QDialog(parent), state_(state) {
+    setObjectName("frmFame");
+    setWindowTitle("Top-Ten Scores in the Hall of Fame...");
+    setWindowIcon(AppIcon());
+    SetFixedFrame(this, true);
+    SetOuterSizeTwips(this, kOuterWidth, kOuterHeight);
+    setFont(NamedFont("Tahoma", 9.75, false));
+    backdrop_ = new Backdrop(this);
+
+    const QFont columns = NamedFont("Tahoma", 9.75, false);
+    const QFont buttons = NamedFont("Tahoma", 8.25, false);
+    const QPalette system = QApplication::palette();
+
+    // Built back to front, so that each control is raised above the ones before it.
+    Label2 = MakeLabel(this, "Label2", 240, 240, 4095, 2655);
+    SetOpaqueBackground(Label2, Qt::white);
+    SetSunkenBorder(Label2);
+
+    lblNum = MakeLabel(this, "lblNum", 480, 360, 495, 2415);
+    lblNum->setFont(columns);
+    SetOpaqueBackground(lblNum, system.color(QPalette::Base));
+    SetTextColour(lblNum, system.color(QPalette::Text));
+
+    lblNames = MakeLabel(this, "lblNames", 960, 360, 2655, 2415);
+    lblNames->setFont(columns);
+    SetTextColour(lblNames, system.color(QPalette::Text));
+
+    lblScores = MakeLabel(this, "lblScores", 3240, 360, 855, 2415);
+    lblScores->setFont(columns);
+    lblScores->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    SetTextColour(lblScores, system.color(QPalette::Text));
+
+    // A name is one line of its column however long it is: the column cuts it, never wraps it.
+    for (QLabel* column : {lblNum, lblNames, lblScores}) column->setWordWrap(false);
+
+    cmdClearHF = new QPushButton("&Clear Scores", this);
+    cmdClearHF->setObjectName("cmdClearHF");
+    cmdClearHF->setFont(buttons);
+    PlaceTwips(cmdClearHF, 600, 3050, 1575, 495);
+    connect(cmdClearHF, &QPushButton::clicked, this, [this] { ClearScores(); });
+
+    // Esc presses Return: QDialog rejects on Esc, and rejecting closes the window.
+    cmdReturn = new QPushButton("&Return", this);
+    cmdReturn->setObjectName("cmdReturn");
+    cmdReturn->setFont(buttons);
+    PlaceTwips(cmdReturn, 2400, 3050, 1575, 495);
+    connect(cmdReturn, &QPushButton::clicked, this, &QDialog::close);
+
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName("Picture1");
+    PlaceTwips(Picture1, 1920, 2000, 1560, 585);
+    Picture1->hide();
+
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Label2, lblNum, lblNames, lblScores, cmdClearHF, cmdReturn, Picture1})
+        control->raise();
+    backdrop_->lower();
+
+    ShowScores();
+    TilePanel();
+}
+
+void frmFame::ShowScores() {
+    std::string ranks;
+    std::string names;
+    std::string scores;
+    for (const TopScoreRow& row : state_.TopScoreTable) {
+        ranks += Trim(row.Rank) + '\r';
+        names += row.Name.substr(0, kShownNameLength) + '\r';
+        scores += row.Score + '\r';
+    }
+    // Names and scores come from a file the player can edit: shown as stored, ampersands included.
+    lblNum->setText(LinesText(ranks));
+    lblNames->setText(LinesText(names));
+    lblScores->setText(LinesText(scores));
+}
+
+void frmFame::ClearScores() {
+    for (TopScoreRow& row : state_.TopScoreTable) {
+        row.Name = std::string(kFreeRowName);
+        row.Score = std::string(kFreeRowScore);
+    }
+    ShowScores();
+}
+
+void frmFame::TilePanel() {
+    // The picture box takes the tile's size plus its 2-pixel frame; that is the tile cell.
+    const QPixmap tile = PanelTile();
+    Picture1->setPixmap(tile);
+    Picture1->resize(tile.width() + 4, tile.height() + 4);
+    TileBackground(backdrop_, tile, Picture1->width() * kTwipsPerPixel, Picture1->height() * kTwipsPerPixel,
+                   kOuterWidth, kOuterHeight);
+}
+
+bool frmFame::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        ShowScores();
+        TilePanel();
+    }
+    return QDialog::event(event);
+}
+
+}  // namespace quorix::screens

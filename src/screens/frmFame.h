@@ -1,0 +1,42 @@
+#pragma once
+// The Hall of Fame window: the ten rows of the top scores table in three columns, with Clear
+// Scores. Always modal over the game window; Esc closes it like Return.
+
+#include <QDialog>
+
+#include "SharedState.h"
+
+class QLabel;
+class QPushButton;
+
+namespace quorix::screens {
+
+class Backdrop;
+
+class frmFame : public QDialog {
+public:
+    frmFame(SharedState& state, QWidget* parent = nullptr);
+
+    // Writes the table's rows into the three column labels.
+    void ShowScores();
+
+    QLabel* Picture1 = nullptr;
+    QPushButton* cmdReturn = nullptr;
+    QPushButton* cmdClearHF = nullptr;
+    QLabel* lblScores = nullptr;
+    QLabel* lblNames = nullptr;
+    QLabel* lblNum = nullptr;
+    QLabel* Label2 = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void ClearScores();
+    void TilePanel();
+
+    SharedState& state_;
+    Backdrop* backdrop_ = nullptr;
+};
+
+}  // namespace quorix::screens
