@@ -56,6 +56,7 @@ frmFame::frmFame(SharedState& state, QWidget* parent) : QDialog(parent), state_(
     cmdClearHF = new QPushButton("&Clear Scores", this);
     cmdClearHF->setObjectName("cmdClearHF");
     cmdClearHF->setFont(buttons);
+    cmdClearHF->setAutoDefault(false);
     PlaceTwips(cmdClearHF, 600, 3050, 1575, 495);
     connect(cmdClearHF, &QPushButton::clicked, this, [this] { ClearScores(); });
 
@@ -63,6 +64,7 @@ frmFame::frmFame(SharedState& state, QWidget* parent) : QDialog(parent), state_(
     cmdReturn = new QPushButton("&Return", this);
     cmdReturn->setObjectName("cmdReturn");
     cmdReturn->setFont(buttons);
+    cmdReturn->setAutoDefault(false);
     PlaceTwips(cmdReturn, 2400, 3050, 1575, 495);
     connect(cmdReturn, &QPushButton::clicked, this, &QDialog::close);
 

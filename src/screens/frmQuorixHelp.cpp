@@ -178,6 +178,8 @@ frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
     cmdExit = new QPushButton("Return", this);
     cmdExit->setObjectName("cmdExit");
     cmdExit->setFont(NamedFont("MS Sans Serif", 8.25, false));
+    // Not a default button: Enter does not close the window any more than Esc does.
+    cmdExit->setAutoDefault(false);
     PlaceTwips(cmdExit, 3120, 4080, 4335, 375);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::close);
 

@@ -1,0 +1,184 @@
+#include "frmOptions.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "ScreenKit.h"
+
+namespace quorix::screens {
+
+namespace {
+
+constexpr int kOuterWidth = 6480;
+constexpr int kOuterHeight = 2205;
+
+// The pack file's name as the file functions open it: the file system's own bytes.
+constexpr int kNameBytesRole = Qt::UserRole;
+
+QRadioButton* MakeOption(QWidget* parent, const char* objectName, const char* caption, int left, int top,
+                         int width, int height) {
+    auto* option = new QRadioButton(QString::fromLatin1(caption), parent);
+    option->setObjectName(QLatin1String(objectName));
+    option->setFont(NamedFont("Tahoma", 8.25, true));
+    SetOpaqueBackground(option, Qt::white);
+    SetTextColour(option, Qt::black);
+    PlaceTwips(option, left, top, width, height);
+    return option;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* objectName, const char* caption, int left, int top) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QLatin1String(objectName));
+    // Neither is the default button: Enter presses no button.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setFont(NamedFont("MS Sans Serif", 8.25, false));
+    PlaceTwips(button, left, top, 975, 495);
+    return button;
+}
+
+}  // namespace
+
+frmOptions::frmOptions(SharedState& state, std::string programFolder, QWidget* parent)
+    : QDialog(parent), state_(state), programFolder_(std::move(programFolder)) {
+    setObjectName("frmOptions");
+    setWindowTitle("Game Options");
+    setWindowIcon(AppIcon());
+    SetFixedFrame(this, true);
+    SetOuterSizeTwips(this, kOuterWidth, kOuterHeight);
+    backdrop_ = new Backdrop(this);
+
+    const QFont heading = NamedFont("MS Sans Serif", 9.75, true);
+
+    // Built back to front, so that each control is raised above the ones before it.
+    Label1 = MakeLabel(this, "Label1", 480, 120, 1575, 255);
+    Label1->setFont(heading);
+    SetTextColour(Label1, Qt::black);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setText("Puzzle Pack");
+
+    Label2 = MakeLabel(this, "Label2", 2925, 120, 1815, 255);
+    Label2->setFont(heading);
+    SetTextColour(Label2, Qt::black);
+    Label2->setText("Type of Game");
+
+    Label3 = MakeLabel(this, "Label3", 2565, 480, 2295, 1420);
+    SetOpaqueBackground(Label3, Qt::white);
+    SetSunkenBorder(Label3);
+
+    optHidden = MakeOption(this, "optHidden", "All letters hidden", 2760, 720, 1935, 195);
+    optScramble = MakeOption(this, "optScramble", "Scrambled Letters", 2760, 1440, 1935, 195);
+    optHidden2 = MakeOption(this, "optHidden2", "Most letters hidden", 2760, 1080, 2055, 195);
+
+    cmdReturn = MakeButton(this, "cmdReturn", "&Okay", 5280, 1320);
+    connect(cmdReturn, &QPushButton::clicked, this, [this] { Okay(); });
+
+    lbxPacks = new QListWidget(this);
+    lbxPacks->setObjectName("lbxPacks");
+    lbxPacks->setSelectionMode(QAbstractItemView::SingleSelection);
+    lbxPacks->setSortingEnabled(true);
+    lbxPacks->setFont(NamedFont("MS Sans Serif", 8.25, false));
+    PlaceTwips(lbxPacks, 360, 480, 1815, 1425);
+
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName("Picture1");
+    PlaceTwips(Picture1, 3240, 1200, 1560, 585);
+    Picture1->hide();
+
+    cmdCancel = MakeButton(this, "cmdCancel", "&Cancel", 5280, 600);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    for (QWidget* control : std::initializer_list<QWidget*>{Label1, Label2, Label3, optHidden, optScramble, optHidden2,
+                                                             cmdReturn, lbxPacks, Picture1, cmdCancel})
+        control->raise();
+    backdrop_->lower();
+
+    // Keyboard order: the pack list, the game types top to bottom, then Okay and Cancel.
+    setTabOrder(lbxPacks, optHidden);
+    setTabOrder(optHidden, optHidden2);
+    setTabOrder(optHidden2, optScramble);
+    setTabOrder(optScramble, cmdReturn);
+    setTabOrder(cmdReturn, cmdCancel);
+
+    // Load: the current choices and the packs.
+    if (state_.GameType == kHidden)
+        (state_.ShowStarterLetters ? optHidden2 : optHidden)->setChecked(true);
+    else
+        optScramble->setChecked(true);
+    ListPacks();
+    TilePanel();
+}
+
+void frmOptions::ListPacks() {
+    lbxPacks->clear();
+    // Pack files that the player copied in may carry any attribute; a folder is not a pack.
+    const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+                                  | QDir::CaseSensitive
+#endif
+        ;
+    const QDir folder(QFile::decodeName(QByteArray::fromStdString(programFolder_)));
+    const QStringList names = folder.entryList({QStringLiteral("PuzzlePack*.dat")}, filters, QDir::Unsorted);
+    for (const QString& name : names) {
+        auto* item = new QListWidgetItem(name);
+        item->setData(kNameBytesRole, QFile::encodeName(name));
+        lbxPacks->addItem(item);
+    }
+    const QByteArray current = QByteArray::fromStdString(state_.PackName);
+    for (int i = 0; i < lbxPacks->count(); ++i) {
+        if (lbxPacks->item(i)->data(kNameBytesRole).toByteArray() == current) {
+            lbxPacks->setCurrentRow(i);
+            return;
+        }
+    }
+    lbxPacks->setCurrentRow(-1);
+    lbxPacks->clearSelection();
+}
+
+void frmOptions::Okay() {
+    if (optHidden->isChecked()) {
+        state_.GameType = kHidden;
+        state_.ShowStarterLetters = false;
+    } else if (optHidden2->isChecked()) {
+        state_.GameType = kHidden;
+        state_.ShowStarterLetters = true;
+    } else if (optScramble->isChecked()) {
+        state_.GameType = kScrambled;
+        state_.ShowStarterLetters = false;
+    }
+    const QList<QListWidgetItem*> selected = lbxPacks->selectedItems();
+    state_.PackName = selected.isEmpty() ? std::string() : selected.first()->data(kNameBytesRole).toByteArray().toStdString();
+    accept();
+}
+
+void frmOptions::TilePanel() {
+    // The picture box takes the tile's size plus its 2-pixel frame; that is the tile cell. This
+    // window's tiling stops one row short.
+    const QPixmap tile = PanelTile();
+    Picture1->setPixmap(tile);
+    Picture1->resize(tile.width() + 4, tile.height() + 4);
+    TileBackground(backdrop_, tile, Picture1->width() * kTwipsPerPixel, Picture1->height() * kTwipsPerPixel,
+                   kOuterWidth, kOuterHeight, true);
+}
+
+bool frmOptions::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) TilePanel();
+    return QDialog::event(event);
+}
+
+void frmOptions::keyPressEvent(QKeyEvent* event) {
+    // No button is the cancel button: Esc leaves the window open.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace quorix::screens
