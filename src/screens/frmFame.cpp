@@ -91,10 +91,10 @@ void frmFame::ShowScores() {
         names += row.Name.substr(0, kShownNameLength) + '\r';
         scores += row.Score + '\r';
     }
-    // Names and scores come from a file the player can edit: shown as stored, ampersands included.
-    lblNum->setText(LinesText(ranks));
-    lblNames->setText(LinesText(names));
-    lblScores->setText(LinesText(scores));
+    // Plain text like every label: a name typed with markup shows as typed; "&&" shows as one "&".
+    lblNum->setText(ShownText(ranks));
+    lblNames->setText(ShownText(names));
+    lblScores->setText(ShownText(scores));
 }
 
 void frmFame::ClearScores() {

@@ -26,6 +26,8 @@ QRadioButton* MakeOption(QWidget* parent, const char* objectName, const char* ca
     auto* option = new QRadioButton(QString::fromLatin1(caption), parent);
     option->setObjectName(QLatin1String(objectName));
     option->setFont(NamedFont("Tahoma", 8.25, true));
+    // A button fills its background with the button colour unless told to use the window's.
+    option->setBackgroundRole(QPalette::Window);
     SetOpaqueBackground(option, Qt::white);
     SetTextColour(option, Qt::black);
     PlaceTwips(option, left, top, width, height);

@@ -142,17 +142,17 @@ frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
     tbxText->setFont(tahoma9);
     SetTextColour(tbxText, Qt::black);
 
-    // The name reads as one word across three labels: the first piece ends where the middle label
-    // begins.
+    // The name reads as one word across three labels: the first piece ends at its label's right
+    // edge, where the middle label begins, and the middle piece fills the middle label up to the last.
     Label4 = MakeLabel(this, "Label4", 5160, 600, 615, 495);
     Label4->setFont(title);
     SetTextColour(Label4, Qt::black);
-    Label4->setText("or");
+    Label4->setText("ori");
 
     Label3 = MakeLabel(this, "Label3", 5520, 600, 1935, 495);
     Label3->setFont(title);
     SetTextColour(Label3, QColor(128, 0, 0));
-    Label3->setText("ix");
+    Label3->setText("x");
 
     Label12 = MakeLabel(this, "Label12", 3600, 600, 1575, 495);
     Label12->setFont(title);

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "ControlPlaces.h"
+#include "ScreenKit.h"
+#include "TopScores.h"
+#include "frmFame.h"
+
+namespace quorix::screens {
+namespace {
+
+const std::string kLongName = "Abcdefghijklmnopqrstuvwxy-30ch";  // 30 characters
+
+class FameTest : public ::testing::Test {
+protected:
+    FameTest() {
+        for (int i = 0; i < kTopScoreRows; ++i) {
+            state.TopScoreTable[i] = {RankLabel(i), "Player " + std::to_string(i), std::to_string(900 - 50 * i)};
+        }
+        state.TopScoreTable[0].Name = kLongName;
+        state.TopScoreTable[1].Name = "<b>Ann</b>";
+        state.TopScoreTable[2].Name = "Tom && Jerry";
+        state.TopScoreTable[3].Score = "-15";
+        window = std::make_unique<frmFame>(state);
+        window->show();
+    }
+
+    static QStringList Lines(const QLabel* label) {
+        QStringList lines = label->text().split('\n');
+        // Every line ends with its break, the last one too.
+        EXPECT_EQ(lines.size(), kTopScoreRows + 1);
+        EXPECT_TRUE(lines.last().isEmpty());
+        lines.removeLast();
+        return lines;
+    }
+
+    SharedState state;
+    std::unique_ptr<frmFame> window;
+};
+
+TEST_F(FameTest, ShowScoresWritesTheRowsAsStoredButCutsLongNames) {
+    ASSERT_EQ(kLongName.size(), 30u);
+    const QStringList ranks = Lines(window->lblNum);
+    const QStringList names = Lines(window->lblNames);
+    const QStringList scores = Lines(window->lblScores);
+    // The stored rank " 1." shows without its blank.
+    EXPECT_EQ(ranks[0], "1.");
+    EXPECT_EQ(ranks[9], "10.");
+    EXPECT_EQ(names[0], Bytes(kLongName.substr(0, 25)));
+    EXPECT_EQ(state.TopScoreTable[0].Name, kLongName);
+    // Markup in a name shows as typed; a doubled ampersand shows as one, as in every label.
+    EXPECT_EQ(names[1], "<b>Ann</b>");
+    EXPECT_EQ(names[2], "Tom & Jerry");
+    for (const QLabel* column : {window->lblNum, window->lblNames, window->lblScores})
+        EXPECT_EQ(column->textFormat(), Qt::PlainText) << column->objectName().toStdString();
+    EXPECT_EQ(scores[0], "900");
+    EXPECT_EQ(scores[3], "-15");
+    EXPECT_TRUE(window->lblScores->alignment() & Qt::AlignRight);
+}
+
+TEST_F(FameTest, ClearScoresFreesEveryRowAndKeepsTheRanks) {
+    QTest::mouseClick(window->cmdClearHF, Qt::LeftButton);
+    for (int i = 0; i < kTopScoreRows; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(state.TopScoreTable[i].Rank, RankLabel(i));
+        EXPECT_EQ(state.TopScoreTable[i].Name, "Get Your Name Here");
+        EXPECT_EQ(state.TopScoreTable[i].Score, "0");
+    }
+    EXPECT_EQ(Lines(window->lblNames), QStringList(kTopScoreRows, "Get Your Name Here"));
+    EXPECT_EQ(Lines(window->lblScores), QStringList(kTopScoreRows, "0"));
+    EXPECT_EQ(Lines(window->lblNum)[4], "5.");
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(FameTest, ActivationShowsTheTableAsItIsNow) {
+    state.TopScoreTable[5].Name = "Newcomer";
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window.get(), &activate);
+    EXPECT_EQ(Lines(window->lblNames)[5], "Newcomer");
+}
+
+TEST_F(FameTest, EscAndReturnCloseTheWindow) {
+    QTest::keyClick(window->cmdClearHF, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(state.TopScoreTable[4].Name, "Player 4");
+
+    frmFame again(state);
+    again.show();
+    QTest::mouseClick(again.cmdReturn, Qt::LeftButton);
+    EXPECT_FALSE(again.isVisible());
+}
+
+TEST_F(FameTest, AccessKeysPressTheButtons) {
+    QApplication::setActiveWindow(window.get());
+    EXPECT_TRUE(testing::AccessKeyPresses(window.get(), Qt::Key_C, window->cmdClearHF));
+    EXPECT_TRUE(testing::AccessKeyPresses(window.get(), Qt::Key_R, window->cmdReturn));
+    // Return is not the default button: Enter neither closes nor clears.
+    window->cmdClearHF->setFocus();
+    QTest::keyClick(window->cmdClearHF, Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(state.TopScoreTable[4].Name, "Player 4");
+}
+
+TEST_F(FameTest, ControlsStandInTheirPlacesFrontToBack) {
+    EXPECT_EQ(window->windowTitle(), "Top-Ten Scores in the Hall of Fame...");
+    EXPECT_TRUE(window->Picture1->isHidden());
+    testing::ExpectControlPlaces(window.get(), {
+                                                   {"Picture1", 1920, 2000, 1560, 585},
+                                                   {"cmdReturn", 2400, 3050, 1575, 495},
+                                                   {"cmdClearHF", 600, 3050, 1575, 495},
+                                                   {"lblScores", 3240, 360, 855, 2415},
+                                                   {"lblNames", 960, 360, 2655, 2415},
+                                                   {"lblNum", 480, 360, 495, 2415},
+                                                   {"Label2", 240, 240, 4095, 2655},
+                                               });
+    // The buttons the player uses lie wholly inside the client area.
+    for (const QPushButton* button : {window->cmdReturn, window->cmdClearHF})
+        EXPECT_TRUE(window->rect().contains(button->geometry())) << button->objectName().toStdString();
+}
+
+}  // namespace
+}  // namespace quorix::screens
