@@ -21,6 +21,13 @@ bool ReadWhole(const QString& path, std::string& bytes) {
     return true;
 }
 
+// Reads a file named on the command line, saying so when it cannot.
+bool ReadInput(const QString& path, std::string& bytes) {
+    if (ReadWhole(path, bytes)) return true;
+    std::cerr << "quorix-pack: cannot read " << path.toStdString() << "\n";
+    return false;
+}
+
 int Usage(QCommandLineParser& parser, const QString& message) {
     std::cerr << "quorix-pack: " << message.toStdString() << "\n\n" << parser.helpText().toStdString();
     return kExitUsage;
@@ -85,10 +92,7 @@ int main(int argc, char* argv[]) {
     if (command == QLatin1String("encode")) {
         if (files.size() != 2) return Usage(parser, QStringLiteral("encode takes PLAIN and OUT.dat"));
         std::string plain;
-        if (!ReadWhole(files[0], plain)) {
-            std::cerr << "quorix-pack: cannot read " << files[0].toStdString() << "\n";
-            return kExitFaults;
-        }
+        if (!ReadInput(files[0], plain)) return kExitFaults;
         const auto result = quorix::packtool::Encode(plain, files[0].toStdString());
         if (!result.faults.empty()) return Report(result.faults);
         QFile out(files[1]);
@@ -104,10 +108,7 @@ int main(int argc, char* argv[]) {
     if (command == QLatin1String("decode")) {
         if (files.size() != 1) return Usage(parser, QStringLiteral("decode takes one PACK.dat"));
         std::string pack;
-        if (!ReadWhole(files[0], pack)) {
-            std::cerr << "quorix-pack: cannot read " << files[0].toStdString() << "\n";
-            return kExitFaults;
-        }
+        if (!ReadInput(files[0], pack)) return kExitFaults;
         const auto result = quorix::packtool::Decode(pack, files[0].toStdString());
         std::cout << result.output;
         return Report(result.faults);
