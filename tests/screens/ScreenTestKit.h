@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Notifier.h"
 #include "PackFile.h"
 #include "ScreenKit.h"
 
@@ -41,12 +45,47 @@ public:
     int beeps = 0;
 };
 
+class RecordingNotifier : public Notifier {
+public:
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+// Answers the next modal window as soon as it is up, from inside its event loop. The timer
+// belongs to this object, so an answer that found no window dies with the test that set it.
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
+        timer_.setSingleShot(true);
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr) {
+                timer_.start();  // not up yet: events ran before the window opened
+                return;
+            }
+            ++answered;
+            answer_(modal);
+            if (QApplication::activeModalWidget() == modal) {
+                ADD_FAILURE() << "the answer left " << modal->objectName().toStdString() << " open";
+                modal->close();
+            }
+        });
+        timer_.start();
+    }
+    int answered = 0;
+
+private:
+    std::function<void(QWidget*)> answer_;
+    QTimer timer_;
+};
+
 // A program folder of its own, removed with the test.
 class ProgramFolder {
 public:
     ProgramFolder() { EXPECT_TRUE(dir_.isValid()); }
     // The folder with its separator at the end, as the file logic expects it.
-    std::string Path() const { return ToBytes(QDir::toNativeSeparators(dir_.path() + QLatin1Char('/'))); }
+    std::string Path() const { return QFile::encodeName(QDir::toNativeSeparators(dir_.path() + QLatin1Char('/'))).toStdString(); }
     QString File(const QString& name) const { return dir_.filePath(name); }
 
     // A pack as the game reads it: the header, then one shifted record per line, CR LF.
