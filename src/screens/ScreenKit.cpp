@@ -65,7 +65,10 @@ void RegisterFonts() {
     done = true;
     const QString folder = QStringLiteral("/usr/share/wine/fonts/");
     QString sansSerif;
-    for (const char* file : {"tahoma.ttf", "tahomabd.ttf", "ms_sans_serif.ttf"}) {
+    // tahomabd.ttf stays out: its strokes are no heavier than the regular face's, only spaced wider,
+    // so bold captions would not read as bold. Without it, bold Tahoma is the regular face
+    // emboldened, which also keeps the regular face's widths inside each label.
+    for (const char* file : {"tahoma.ttf", "ms_sans_serif.ttf"}) {
         const QString path = folder + QLatin1String(file);
         if (!QFile::exists(path)) {
             continue;

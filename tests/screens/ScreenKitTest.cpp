@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QWidget>
 
@@ -113,6 +115,25 @@ TEST(ScreenKit, CourierNewIsMonospaced) {
     EXPECT_TRUE(QFontInfo(font).fixedPitch()) << QFontInfo(font).family().toStdString();
     const QFontMetrics metrics(font);
     EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('_')), metrics.horizontalAdvance(QLatin1Char('W')));
+}
+
+// Bold captions must look bold: wine's own bold Tahoma is no heavier than its regular face.
+TEST(ScreenKit, BoldTahomaIsHeavierThanRegular) {
+    if (QFontInfo(NamedFont("Tahoma", 14.25, false)).family() != "Tahoma") GTEST_SKIP() << "no Tahoma here";
+    auto ink = [](bool bold) {
+        QImage image(200, 40, QImage::Format_Grayscale8);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(NamedFont("Tahoma", 14.25, bold));
+        painter.setPen(Qt::black);
+        painter.drawText(5, 28, "Puzzle # 1");
+        painter.end();
+        long long sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) sum += 255 - qGray(image.pixel(x, y));
+        return sum;
+    };
+    EXPECT_GT(ink(true), ink(false) * 6 / 5);
 }
 
 }  // namespace
