@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Quorix twice (a normal build, and one with AddressSanitizer
+# and UndefinedBehaviorSanitizer) and runs every test in both, then fuzzes the game engine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --tests
+
+echo "== normal build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build
+ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+echo "== sanitizer build"
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIX_SANITIZE=ON \
+  -DQUORIX_FUZZ=ON -DQUORIX_BENCH=OFF >/dev/null
+cmake --build build-asan
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/.ci/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+
+if [ -x scripts/fuzz.sh ]; then
+  echo "== fuzzing the game engine"
+  scripts/fuzz.sh build-asan
+fi

@@ -1,0 +1,122 @@
+#include "PackFile.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace quorix {
+
+const std::string FallbackRecord =
+    "07SError,SPuzzlePack File,Scould not be found;,Shas been corrupted;,"
+    "Sor is out of date;,Scopy a puzzle pack,Sinto the game folder,";
+
+std::optional<std::string> ShiftLine(std::string_view line, bool encode) {
+    std::string shifted;
+    shifted.reserve(line.size());
+    for (std::size_t i = 1; i <= line.size(); ++i) {
+        const int step = static_cast<int>(i) / kShiftPeriod;
+        const int code = static_cast<unsigned char>(line[i - 1]);
+        const int moved = encode ? code + (step - kShiftBase) : code + (kShiftBase - step);
+        if (moved < 0 || moved > 255) return std::nullopt;
+        shifted.push_back(static_cast<char>(static_cast<unsigned char>(moved)));
+    }
+    return shifted;
+}
+
+bool IsAcceptedHeader(std::string_view decodedHeader) {
+    const auto start = decodedHeader.substr(0, kHeaderV12.size());
+    return start == kHeaderV11 || start == kHeaderV12;
+}
+
+std::string BadPackMessage() {
+    return "Puzzle file could not be read. Either it is not a proper puzzle file,\r"
+           "or you need a later version of Quorix to read it.";
+}
+
+void ShowBadPackMessage(Notifier& notifier) { notifier.ShowMessage(BadPackMessage()); }
+
+bool CheckPackHeader(std::string_view decodedHeader, Notifier& notifier) {
+    if (IsAcceptedHeader(decodedHeader)) return true;
+    ShowBadPackMessage(notifier);
+    return false;
+}
+
+std::string AddBackslash(std::string path) {
+    if (path.empty() || path.back() != kFolderSeparator) path.push_back(kFolderSeparator);
+    return path;
+}
+
+bool IsPlainFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos) return false;
+    return name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+namespace {
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+// One line without its line end. A line ends at CR LF; a lone LF ends it too, so that a pack
+// written with the wrong line ends reads as wrong records rather than as one endless line.
+bool ReadLine(std::istream& in, std::string& line) {
+    line.clear();
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+}  // namespace
+
+void BuildPuzzleIndex(SharedState& state, const std::string& programFolder, Notifier& notifier) {
+    state.PuzzleCount = 0;
+    if (!IsPlainFileName(state.PackName)) return;
+    const std::string path = AddBackslash(programFolder) + state.PackName;
+    if (!FileExists(path)) return;
+    // From here on the pack is there, so a pack that cannot be read is reported like a bad one.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        ShowBadPackMessage(notifier);
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        ShowBadPackMessage(notifier);
+        return;
+    }
+    std::string stored;
+    if (!ReadLine(in, stored) && in.bad()) {
+        ShowBadPackMessage(notifier);
+        return;
+    }
+    const auto header = ShiftLine(stored, false);
+    if (!header) {
+        ShowBadPackMessage(notifier);
+        return;
+    }
+    if (!CheckPackHeader(*header, notifier)) return;
+    std::int64_t offset = static_cast<std::int64_t>(stored.size()) + 2;
+    while (state.PuzzleCount < kMaxPuzzles && in.peek() != std::char_traits<char>::eof()) {
+        if (offset > INT32_MAX) break;  // beyond what the index can hold: the rest is unreachable
+        state.PuzzleIndex[state.PuzzleCount] = static_cast<std::int32_t>(offset);
+        if (!ReadLine(in, stored)) break;
+        ++state.PuzzleCount;
+        offset += static_cast<std::int64_t>(stored.size()) + 2;
+    }
+}
+
+std::string FetchPuzzleRecord(const SharedState& state, const std::string& programFolder) {
+    if (state.PuzzleCount <= 1) return FallbackRecord;
+    if (state.CurrentPuzzle < 0 || state.CurrentPuzzle >= state.PuzzleCount) return {};
+    if (!IsPlainFileName(state.PackName)) return {};
+    std::ifstream in(AddBackslash(programFolder) + state.PackName, std::ios::binary);
+    if (!in.is_open()) return {};
+    in.seekg(state.PuzzleIndex[state.CurrentPuzzle]);
+    std::string stored;
+    if (!in || !ReadLine(in, stored)) return {};
+    const auto record = ShiftLine(stored, false);
+    return record ? *record : FallbackRecord;
+}
+
+}  // namespace quorix

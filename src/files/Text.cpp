@@ -1,0 +1,46 @@
+#include "Text.h"
+
+#include <limits>
+
+namespace quorix {
+
+std::string Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+LeadingNumberResult ParseLeadingNumber(std::string_view text) {
+    LeadingNumberResult result;
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    std::int64_t magnitude = 0;
+    bool saturated = false;
+    const std::size_t digitsStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        const int digit = text[i] - '0';
+        if (!saturated && magnitude > (kMax - digit) / 10) saturated = true;
+        if (!saturated) magnitude = magnitude * 10 + digit;
+        ++i;
+    }
+    if (i == digitsStart) return result;
+    if (saturated) magnitude = kMax;
+    result.found = true;
+    result.value = negative ? -magnitude : magnitude;
+    if (i < text.size() && (text[i] == '.' || text[i] == 'e' || text[i] == 'E')) {
+        // a fraction only counts when digits follow: "12." is still twelve
+        if (i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9') result.fractional = true;
+    }
+    return result;
+}
+
+std::int64_t LeadingNumber(std::string_view text) { return ParseLeadingNumber(text).value; }
+
+}  // namespace quorix

@@ -1,0 +1,204 @@
+#include "PackFile.h"
+
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+
+namespace quorix {
+namespace {
+
+class RecordingNotifier : public Notifier {
+public:
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+class PackFileTest : public ::testing::Test {
+protected:
+    void Index(const std::string& packName = "PuzzlePack01.dat") {
+        state.PackName = packName;
+        BuildPuzzleIndex(state, folder.path(), notifier);
+    }
+    std::string Fetch(int puzzle) {
+        state.CurrentPuzzle = puzzle;
+        return FetchPuzzleRecord(state, folder.path());
+    }
+    testing::TempFolder folder;
+    SharedState state;
+    RecordingNotifier notifier;
+};
+
+TEST(ShiftLineTest, EveryCodeARecordMayHoldSurvivesARoundTripAndNeverEncodesToALineEnd) {
+    // The longest line a record may have, with each code at every step of the shift.
+    for (int code = 32; code <= 255; ++code) {
+        const std::string line(999, static_cast<char>(code));
+        const auto encoded = ShiftLine(line, true);
+        ASSERT_TRUE(encoded) << code;
+        for (const char c : *encoded) {
+            ASSERT_NE(c, '\r') << code;
+            ASSERT_NE(c, '\n') << code;
+        }
+        EXPECT_EQ(ShiftLine(*encoded, false), line) << code;
+    }
+}
+
+TEST(ShiftLineTest, TheStepGrowsWithThePositionWithinTheLine) {
+    const std::string line(200, 'a');
+    const auto encoded = *ShiftLine(line, true);
+    EXPECT_EQ(encoded[0], 'a' - kShiftBase);                  // position 1
+    EXPECT_EQ(encoded[kShiftPeriod - 1], 'a' - kShiftBase + 1);  // position P: one step on
+    EXPECT_EQ(encoded[2 * kShiftPeriod - 1], 'a' - kShiftBase + 2);
+}
+
+TEST(ShiftLineTest, ACodeShiftedOutsideAByteIsRefused) {
+    // Fault guarded: a damaged pack decoding to codes above 255 or below 0 crashed or wrapped.
+    EXPECT_FALSE(ShiftLine(std::string(1, static_cast<char>(250)), false));
+    EXPECT_FALSE(ShiftLine(std::string(1, '\x05'), true));
+}
+
+TEST(CheckPackHeaderTest, AcceptsBothVersionsAndRefusesAnythingElseWithTheMessage) {
+    struct Case {
+        std::string header;
+        bool accepted;
+    } cases[] = {
+        {"Quorix v1.2 Puzzle File", true},
+        {"Quorix v1.1 Puzzle File", true},
+        {"Quorix v1.2 Puzzle File, with more after it", true},
+        {"Quorix v1.2 Puzzle Fil", false},
+        {"Quorix v1.3 Puzzle File", false},
+        {"quorix v1.2 Puzzle File", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        RecordingNotifier notifier;
+        EXPECT_EQ(CheckPackHeader(c.header, notifier), c.accepted);
+        ASSERT_EQ(notifier.messages.size(), c.accepted ? 0u : 1u);
+        if (!c.accepted) {
+            EXPECT_EQ(notifier.messages[0], BadPackMessage());
+        }
+    }
+    EXPECT_EQ(BadPackMessage(),
+              "Puzzle file could not be read. Either it is not a proper puzzle file,\r"
+              "or you need a later version of Quorix to read it.");
+}
+
+TEST_F(PackFileTest, IndexHoldsTheOffsetOfEachRecordAndFetchDecodesIt) {
+    folder.WritePack("PuzzlePack01.dat", {"Quorix v1.2 Puzzle File", "03Sa,", "03Sabc,"});
+    Index();
+    EXPECT_EQ(state.PuzzleCount, 2);
+    EXPECT_EQ(state.PuzzleIndex[0], 25);
+    EXPECT_EQ(state.PuzzleIndex[1], 32);
+    EXPECT_EQ(Fetch(1), "03Sabc,");
+    EXPECT_EQ(Fetch(0), "03Sa,");
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST_F(PackFileTest, AFinalLineEndAddsNoRecordAndAnEmptyLineIsARecord) {
+    folder.Write("PuzzlePack01.dat", *ShiftLine("Quorix v1.1 Puzzle File", true) + "\r\n" +
+                                         *ShiftLine("03Sa,Sb,Sc,", true) + "\r\n\r\n" +
+                                         *ShiftLine("03Sd,Se,Sf,", true));
+    Index();
+    EXPECT_EQ(state.PuzzleCount, 3);
+    EXPECT_EQ(Fetch(1), "");
+    EXPECT_EQ(Fetch(2), "03Sd,Se,Sf,");
+}
+
+TEST_F(PackFileTest, OnlyTheFirst999RecordsAreIndexed) {
+    std::vector<std::string> lines{"Quorix v1.2 Puzzle File"};
+    for (int i = 0; i < 1000; ++i) lines.push_back("03Sn" + std::to_string(i) + ",Sab,Sc,");
+    folder.WritePack("PuzzlePack01.dat", lines);
+    Index();
+    EXPECT_EQ(state.PuzzleCount, 999);
+    EXPECT_EQ(Fetch(998), "03Sn998,Sab,Sc,");
+}
+
+TEST_F(PackFileTest, PacksThatCannotBeUsedGiveTheFallbackRecord) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        int count;
+        std::size_t messages;
+    } cases[] = {
+        {"header only", {"Quorix v1.2 Puzzle File"}, 0, 0},
+        {"a single record", {"Quorix v1.2 Puzzle File", "03Sa,Sbc,Sd,"}, 1, 0},
+        {"a refused header", {"Quorix v9.9 Puzzle File", "03Sa,Sbc,Sd,", "03Sa,Sbc,Sd,"}, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.messages.clear();
+        folder.WritePack("PuzzlePack01.dat", c.lines);
+        Index();
+        EXPECT_EQ(state.PuzzleCount, c.count);
+        EXPECT_EQ(notifier.messages.size(), c.messages);
+        EXPECT_EQ(Fetch(0), FallbackRecord);
+    }
+}
+
+TEST_F(PackFileTest, AMissingPackIsSilentAndAPackThatCannotBeReadIsReported) {
+    Index("PuzzlePack01.dat");
+    EXPECT_EQ(state.PuzzleCount, 0);
+    EXPECT_TRUE(notifier.messages.empty());
+
+    // Fault guarded: a pack that exists but cannot be read must not crash or index garbage.
+    std::filesystem::create_directory(folder.file("PuzzlePack02.dat"));
+    Index("PuzzlePack02.dat");
+    EXPECT_EQ(state.PuzzleCount, 0);
+    EXPECT_EQ(notifier.messages.size(), 1u);
+}
+
+TEST_F(PackFileTest, AHeaderThatDecodesOutsideAByteIsRefused) {
+    folder.Write("PuzzlePack01.dat", std::string(23, '\xF8') + "\r\n");
+    Index();
+    EXPECT_EQ(state.PuzzleCount, 0);
+    EXPECT_EQ(notifier.messages.size(), 1u);
+}
+
+TEST_F(PackFileTest, ARecordThatDecodesOutsideAByteFetchesTheFallback) {
+    // Fault guarded: a shifted code above 255 in a damaged record.
+    folder.Write("PuzzlePack01.dat",
+                 *ShiftLine("Quorix v1.2 Puzzle File", true) + "\r\n" + *ShiftLine("03Sa,Sbc,Sd,", true) + "\r\n" +
+                     "\xF9\xF9\xF9\r\n");
+    Index();
+    ASSERT_EQ(state.PuzzleCount, 2);
+    EXPECT_EQ(Fetch(1), FallbackRecord);
+}
+
+TEST_F(PackFileTest, APackGoneSinceIndexingFetchesAnEmptyRecord) {
+    folder.WritePack("PuzzlePack01.dat", {"Quorix v1.2 Puzzle File", "03Sa,Sbc,Sd,", "03Se,Sfg,Sh,"});
+    Index();
+    std::filesystem::remove(folder.file("PuzzlePack01.dat"));
+    EXPECT_EQ(Fetch(1), "");
+}
+
+TEST_F(PackFileTest, APuzzleNumberOutsideTheIndexFetchesNothing) {
+    // Fault guarded: a negative puzzle number from an edited setting read before the index.
+    folder.WritePack("PuzzlePack01.dat", {"Quorix v1.2 Puzzle File", "03Sa,Sbc,Sd,", "03Se,Sfg,Sh,"});
+    Index();
+    EXPECT_EQ(Fetch(-1), "");
+    EXPECT_EQ(Fetch(2), "");
+}
+
+TEST(FallbackRecordTest, IsASevenLineNoticeOfCommaEndedEntries) {
+    EXPECT_EQ(FallbackRecord.rfind("07SError,SPuzzlePack File,Scould not be found;,Shas been corrupted;,", 0), 0u);
+    EXPECT_EQ(std::count(FallbackRecord.begin(), FallbackRecord.end(), ','), 7);
+    EXPECT_EQ(FallbackRecord.back(), ',');
+}
+
+TEST(AddBackslashTest, AppendsTheSeparatorOnlyWhenMissing) {
+    const std::string sep(1, kFolderSeparator);
+    EXPECT_EQ(AddBackslash("games"), "games" + sep);
+    EXPECT_EQ(AddBackslash("games" + sep), "games" + sep);
+    EXPECT_EQ(AddBackslash(""), sep);
+}
+
+TEST(IsPlainFileNameTest, RefusesNamesThatLeaveTheProgramFolder) {
+    EXPECT_TRUE(IsPlainFileName("PuzzlePack02.dat"));
+    for (const char* name : {"", "..", "../PuzzlePack01.dat", "sub/PuzzlePack01.dat", "a\\b.dat", "PuzzlePack..dat"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(IsPlainFileName(name));
+    }
+}
+
+}  // namespace
+}  // namespace quorix

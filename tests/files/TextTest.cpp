@@ -1,0 +1,36 @@
+#include "Text.h"
+
+#include <gtest/gtest.h>
+
+namespace quorix {
+namespace {
+
+TEST(TrimTest, RemovesOuterBlanksOnly) {
+    EXPECT_EQ(Trim("  two words  "), "two words");
+    EXPECT_EQ(Trim("   "), "");
+    EXPECT_EQ(Trim("\tx "), "\tx");
+}
+
+TEST(LeadingNumberTest, ReadsTheNumberAtTheStart) {
+    struct Case {
+        std::string text;
+        std::int64_t value;
+        bool found, fractional;
+    } cases[] = {
+        {"12", 12, true, false},       {"  12abc", 12, true, false}, {"abc", 0, false, false},
+        {"", 0, false, false},         {"-3", -3, true, false},      {"1.5", 1, true, true},
+        {"12.", 12, true, false},      {"-", 0, false, false},
+        {"99999999999999999999", INT64_MAX, true, false},
+        {"-99999999999999999999", -INT64_MAX, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto n = ParseLeadingNumber(c.text);
+        EXPECT_EQ(n.value, c.value);
+        EXPECT_EQ(n.found, c.found);
+        EXPECT_EQ(n.fractional, c.fractional);
+    }
+}
+
+}  // namespace
+}  // namespace quorix

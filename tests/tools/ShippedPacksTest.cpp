@@ -1,0 +1,41 @@
+// The packs the game ships with, as the build encoded them.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "PackFile.h"
+#include "PuzzleRecord.h"
+
+namespace quorix {
+namespace {
+
+class FailOnMessage : public Notifier {
+public:
+    void ShowMessage(const std::string& text) override { ADD_FAILURE() << text; }
+};
+
+TEST(ShippedPacksTest, BothPacksIndexWithTheirPuzzleCountsAndEveryRecordIsPlayable) {
+    struct Case {
+        const char* name;
+        int count;
+    } cases[] = {{"PuzzlePack01.dat", 60}, {"PuzzlePack02.dat", 65}};
+    std::set<std::string> seen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedState state;
+        state.PackName = c.name;
+        FailOnMessage notifier;
+        BuildPuzzleIndex(state, QUORIX_BIN_DIR, notifier);
+        ASSERT_EQ(state.PuzzleCount, c.count);
+        for (int p = 0; p < state.PuzzleCount; ++p) {
+            state.CurrentPuzzle = p;
+            const std::string record = FetchPuzzleRecord(state, QUORIX_BIN_DIR);
+            EXPECT_TRUE(RecordFaults(record, RecordRules::Authoring).empty()) << record;
+            EXPECT_TRUE(seen.insert(record).second) << "twice: " << record;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quorix

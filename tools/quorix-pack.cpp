@@ -1,0 +1,127 @@
+// quorix-pack: write, read and check puzzle pack files.
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+#include <iostream>
+
+#include "PackTool.h"
+
+namespace {
+
+constexpr int kExitFaults = 1;
+constexpr int kExitUsage = 2;
+
+bool ReadWhole(const QString& path, std::string& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray data = file.readAll();
+    bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
+    return true;
+}
+
+// Reads a file named on the command line, saying so when it cannot.
+bool ReadInput(const QString& path, std::string& bytes) {
+    if (ReadWhole(path, bytes)) return true;
+    std::cerr << "quorix-pack: cannot read " << path.toStdString() << "\n";
+    return false;
+}
+
+int Usage(QCommandLineParser& parser, const QString& message) {
+    std::cerr << "quorix-pack: " << message.toStdString() << "\n\n" << parser.helpText().toStdString();
+    return kExitUsage;
+}
+
+int Report(const std::vector<std::string>& faults, std::ostream& out = std::cerr) {
+    for (const auto& fault : faults) out << fault << "\n";
+    return faults.empty() ? 0 : kExitFaults;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorix-pack"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Writes, reads and checks Quorix puzzle pack files.\n\n"
+        "Commands:\n"
+        "  encode PLAIN OUT.dat   turn decoded lines (header first) into a pack\n"
+        "  decode PACK.dat        print the decoded lines of a pack\n"
+        "  check PACK.dat...      report every record that cannot be played\n\n"
+        "Run 'quorix-pack COMMAND --help' for one command."));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("encode, decode or check"));
+    const QCommandLineOption help = parser.addHelpOption();
+    parser.parse(QCoreApplication::arguments());
+
+    const QStringList args = parser.positionalArguments();
+    const QString command = args.isEmpty() ? QString() : args.first();
+    if (command.isEmpty()) {
+        if (parser.isSet(help)) parser.showHelp(0);
+        return Usage(parser, parser.unknownOptionNames().isEmpty() ? QStringLiteral("no command given")
+                                                                   : parser.errorText());
+    }
+
+    parser.clearPositionalArguments();
+    if (command == QLatin1String("encode")) {
+        parser.setApplicationDescription(QStringLiteral(
+            "Encodes a plain pack: its lines (any line end), the header first, one puzzle record each."));
+        parser.addPositionalArgument(QStringLiteral("encode"), QStringLiteral("the command"), QStringLiteral("encode"));
+        parser.addPositionalArgument(QStringLiteral("PLAIN"), QStringLiteral("the decoded lines"));
+        parser.addPositionalArgument(QStringLiteral("OUT.dat"), QStringLiteral("the pack file to write"));
+    } else if (command == QLatin1String("decode")) {
+        parser.setApplicationDescription(QStringLiteral("Prints the decoded lines of a pack, the header first."));
+        parser.addPositionalArgument(QStringLiteral("decode"), QStringLiteral("the command"), QStringLiteral("decode"));
+        parser.addPositionalArgument(QStringLiteral("PACK.dat"), QStringLiteral("the pack file to read"));
+    } else if (command == QLatin1String("check")) {
+        parser.setApplicationDescription(QStringLiteral(
+            "Checks that every record of every pack can be played. Prints one line per fault,\n"
+            "FILE:LINE: what is wrong, and exits with 1 when there is any."));
+        parser.addPositionalArgument(QStringLiteral("check"), QStringLiteral("the command"), QStringLiteral("check"));
+        parser.addPositionalArgument(QStringLiteral("PACK.dat"), QStringLiteral("pack files to check"),
+                                     QStringLiteral("PACK.dat..."));
+    } else {
+        return Usage(parser, QStringLiteral("unknown command '%1'").arg(command));
+    }
+    if (!parser.parse(QCoreApplication::arguments())) return Usage(parser, parser.errorText());
+    if (parser.isSet(help)) parser.showHelp(0);
+    const QStringList files = parser.positionalArguments().mid(1);
+
+    if (command == QLatin1String("encode")) {
+        if (files.size() != 2) return Usage(parser, QStringLiteral("encode takes PLAIN and OUT.dat"));
+        std::string plain;
+        if (!ReadInput(files[0], plain)) return kExitFaults;
+        const auto result = quorix::packtool::Encode(plain, files[0].toStdString());
+        if (!result.faults.empty()) return Report(result.faults);
+        QFile out(files[1]);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(result.output.data(), static_cast<qint64>(result.output.size())) !=
+                static_cast<qint64>(result.output.size()) ||
+            !out.flush()) {
+            std::cerr << "quorix-pack: cannot write " << files[1].toStdString() << "\n";
+            return kExitFaults;
+        }
+        return 0;
+    }
+    if (command == QLatin1String("decode")) {
+        if (files.size() != 1) return Usage(parser, QStringLiteral("decode takes one PACK.dat"));
+        std::string pack;
+        if (!ReadInput(files[0], pack)) return kExitFaults;
+        const auto result = quorix::packtool::Decode(pack, files[0].toStdString());
+        std::cout << result.output;
+        return Report(result.faults);
+    }
+    if (files.isEmpty()) return Usage(parser, QStringLiteral("check takes at least one PACK.dat"));
+    std::vector<std::string> faults;
+    for (const QString& file : files) {
+        std::string pack;
+        if (!ReadWhole(file, pack)) {
+            faults.push_back(file.toStdString() + ":0: cannot be read");
+            continue;
+        }
+        for (auto& fault : quorix::packtool::Check(pack, file.toStdString())) faults.push_back(std::move(fault));
+    }
+    return Report(faults, std::cout);
+}
