@@ -18,6 +18,7 @@ public:
     void ShowMessage(const std::string& text) override {
         calls.push_back("ShowMessage");
         messages.push_back(text);
+        if (onShowMessage) onShowMessage();
     }
     void Beep() override { calls.push_back("Beep"); }
     std::string InputBox(const std::string& title, const std::string& prompt) override {
@@ -46,6 +47,7 @@ public:
     }
 
     Game* game = nullptr;
+    std::function<void()> onShowMessage;  // what the window does while the box is up
     std::vector<std::string> calls;
     std::vector<std::string> messages;
     std::vector<std::string> titles;

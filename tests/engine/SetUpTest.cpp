@@ -247,6 +247,21 @@ TEST_F(EngineTest, DamagedRecordsShowAnEmptyBoardAndSayWhyOnce) {
     }
 }
 
+// Closing a modal box activates the game window again: a notice shown before the first-run
+// set-up had ended would run that set-up a second time from inside itself.
+TEST_F(EngineTest, TheDamagedNoticeComesAfterTheFirstRunSetUpHasEnded) {
+    Prepare({"03Stop,Saaa,Sbottom,", kFiveLines});
+    bool firstActivationWhileShown = true;
+    host.onShowMessage = [&] {
+        firstActivationWhileShown = state.FirstActivation;
+        game->Activate();
+    };
+    game->Activate();
+    EXPECT_FALSE(firstActivationWhileShown);
+    EXPECT_EQ(fetches, 1);
+    EXPECT_EQ(host.messages.size(), 1u);
+}
+
 // A two-line record must not enter the previous puzzle's score in the Hall of Fame.
 TEST_F(EngineTest, ATwoLineRecordNeverEntersAStaleScore) {
     Start({"03Stop,Sab,Sbottom,", "02Stop,Sbottom,"});
