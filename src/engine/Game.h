@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Notifier.h"
 #include "PuzzleRecord.h"
@@ -32,6 +33,18 @@ inline constexpr Rgb kSynonymBar{210, 255, 210};
 enum class ScoreEvent { LetterInWord = 1, LetterNotInWord = 2, RightGuess = 3, WrongGuess = 4, WordRevealed = 5 };
 
 inline constexpr int kLetterCount = 26;
+
+// The texts the engine puts on the window or in its notices.
+inline constexpr std::string_view kHiddenPrompt = "Guess a letter...";
+inline constexpr std::string_view kScrambledPrompt = "Select letter to be positioned correctly...";
+inline constexpr std::string_view kSolvedCaption =
+    "Puzzle solved!  Double-click on the playing field above to go to the next puzzle.";
+inline constexpr std::string_view kFirstPuzzleNotice = "You are already at the first puzzle.";
+inline constexpr std::string_view kPublisherAddress = "https://puzzles.brindlewick.example/";
+inline constexpr std::string_view kFameTitle = "Hall of Fame";
+inline constexpr std::string_view kFamePrompt =
+    "Congratulations! You just made the Hall of Fame.\r"
+    "Please enter your name below (25 characters max).";
 
 // What the game window's controls show. Places are in twips; texts are single bytes.
 struct Board {
@@ -110,8 +123,10 @@ public:
     void SpreadLines();
     void RefreshDisplay();
     void HideShownLetterButtons();
+    // Draws positions until their character is not excluded. When every character is excluded
+    // no draw could end: it answers '\0' without drawing.
     char PickRandomChar(const std::string& text, std::string_view excluded);
-    int RandomUpTo(int n);
+    int RandomUpTo(int n);  // floor(r * n + 1), r uniform in [0, 1); 1 for n below 1
     void ApplyLetter(int line, char letter);
     void ShowLetterButtons(bool visible);
     void ShowUnderline();
@@ -132,18 +147,50 @@ public:
     Board board;
 
     SharedState& State() { return state_; }
+    // Whether the last set-up found a record that cannot be played (and showed an empty board).
+    bool LastRecordDamaged() const { return lastRecordDamaged_; }
 
 private:
+    // The notice about a damaged puzzle waits until the outermost operation ends, so that the
+    // double set-up of a pack change tells it once and the modal box never interrupts a set-up.
+    class NoticeScope;
+    friend class NoticeScope;
+    void ShowPendingNotice();
+
+    // Line i, or an empty line outside the slots: the line numbers of the operations come
+    // from the state, which a caller may have set to anything.
+    PuzzleLine* LineSlot(int i);  // nullptr outside 1..8
+    const PuzzleLine& LineAt(int i) const;
+    void HideLetterButton(char c);
+    // The selector behaves like a scroll bar: its value stays within 0..PuzzMax, and a value
+    // that changes runs the Change handling.
+    void SetSelectorValue(int value);
+    void SetSelectorMax(int maximum);
+
     SharedState& state_;
     RecordSource fetchRecord_;
     GameHost& host_;
     RandomSource& random_;
+    int noticeDepth_ = 0;
+    std::optional<int> pendingDamagedPuzzle_;  // the puzzle number shown to the player
+    bool lastRecordDamaged_ = false;
 };
 
 // Text operations of the engine that need no game state.
 std::string Spread(std::string_view plain);
 std::string Unspread(std::string_view spread);
 std::string ShownCharacters(std::string_view display);
+// Outside 1..length of `text` nothing is replaced.
 std::string ReplaceAt(std::string_view text, int position, std::string_view replacement);
+
+// "Score: " with one sign position: a blank for zero and above, a minus sign below zero.
+std::string ScoreCaption(long long score);
+// The index of a character's letter button (0 for cmda), found regardless of case; -1 when
+// the character has no button (digits, punctuation, bytes above 127).
+int LetterButtonIndex(char c);
+// The notice for a left double-click on the last puzzle of the pack `packName`.
+std::string EndOfPackNotice(std::string_view packName);
+// The notice for a puzzle (1-based, as the player counts) whose record cannot be played.
+std::string DamagedPuzzleNotice(int puzzleNumber);
 
 }  // namespace quorix
