@@ -1,0 +1,173 @@
+#include "ScreenFlow.h"
+
+#include <QEvent>
+#include <QFile>
+#include <functional>
+#include <QPushButton>
+#include <QWidget>
+
+#include "PackFile.h"
+#include "ScreenKit.h"
+#include "TopScores.h"
+#include "frmQuorix.h"
+#include "frmQuorixHelp.h"
+#include "frmQuorixIntro.h"
+
+namespace quorix::screens {
+
+namespace {
+
+// Notices of the start-up steps, before the game window exists.
+class DialogNotifier : public Notifier {
+public:
+    explicit DialogNotifier(Dialogs& dialogs) : dialogs_(dialogs) {}
+    void ShowMessage(const std::string& text) override { dialogs_.Message(nullptr, Bytes(text)); }
+
+private:
+    Dialogs& dialogs_;
+};
+
+// Tells the flow when one of its windows is no longer on the screen.
+class HideWatcher : public QObject {
+public:
+    HideWatcher(QObject* parent, std::function<void(QWidget*)> gone) : QObject(parent), gone_(std::move(gone)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide) gone_(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> gone_;
+};
+
+}  // namespace
+
+ScreenFlow::ScreenFlow(SharedState& state, std::string programFolder, SettingsStore& store, Dialogs& dialogs,
+                       RandomSource& random, QObject* parent)
+    : QObject(parent),
+      state_(state),
+      programFolder_(std::move(programFolder)),
+      store_(store),
+      dialogs_(dialogs),
+      random_(random) {}
+
+ScreenFlow::~ScreenFlow() {
+    // Windows still open when the flow goes (a test that ends early) go with it.
+    for (const QPointer<QWidget>& window : opened_) delete window.data();
+}
+
+frmQuorixIntro* ScreenFlow::Intro() const { return intro_; }
+frmQuorix* ScreenFlow::GameWindow() const { return game_; }
+frmQuorixHelp* ScreenFlow::IntroHelp() const { return introHelp_; }
+
+void ScreenFlow::Track(QWidget* window) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    opened_.emplace_back(window);
+    auto* watcher = new HideWatcher(window, [this](QWidget* hidden) {
+        for (const QPointer<QWidget>& other : opened_) {
+            if (other && other != hidden && other->isVisible()) return;
+        }
+        WindowGone();
+    });
+    window->installEventFilter(watcher);
+}
+
+void ScreenFlow::WindowGone() {
+    // Play Game closes the intro window before the game window is open: that is no end.
+    if (finished_ || busy_) return;
+    finished_ = true;
+    emit Finished();
+}
+
+void ScreenFlow::Start() {
+    // The intro window's Load sets the settings section and shows page 1.
+    auto* intro = new frmQuorixIntro(state_);
+    intro_ = intro;
+    Track(intro);
+    connect(intro, &frmQuorixIntro::PlayGameRequested, this, &ScreenFlow::PlayGame);
+    connect(intro, &frmQuorixIntro::InstructionsRequested, this, &ScreenFlow::Instructions);
+    connect(intro, &frmQuorixIntro::QuitRequested, this, &ScreenFlow::CloseAllWindows);
+    intro->show();
+}
+
+void ScreenFlow::Instructions() {
+    if (introHelp_) {
+        // Back to the first topic, as each activation does; the window may already be active.
+        introHelp_->FillTopics();
+        introHelp_->show();
+        introHelp_->raise();
+        introHelp_->activateWindow();
+        return;
+    }
+    // Modeless and without a parent: it outlives the intro window when Play Game closes that.
+    auto* help = new frmQuorixHelp();
+    introHelp_ = help;
+    Track(help);
+    help->setWindowModality(Qt::NonModal);
+    CentreOn(help, intro_);
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
+void ScreenFlow::PlayGame() {
+    busy_ = true;
+    if (intro_) intro_->close();
+
+    DialogNotifier notifier(dialogs_);
+    StartGame(state_, programFolder_, store_, notifier);
+
+    auto* game = new frmQuorix(state_, programFolder_, dialogs_, random_);
+    game_ = game;
+    Track(game);
+    connect(game, &frmQuorix::QuitRequested, this, &ScreenFlow::QuitFromGame);
+    connect(game, &frmQuorix::CloseBoxPressed, this, &ScreenFlow::GameCloseBox);
+    // Help from the game window is modal; one left open from the intro window would stand beside
+    // it, so it goes first.
+    connect(game, &frmQuorix::HelpOpening, this, [this] {
+        if (introHelp_) introHelp_->close();
+    });
+    CentreOn(game, nullptr);
+    game->show();
+    game->raise();
+    game->activateWindow();
+    busy_ = false;
+}
+
+void ScreenFlow::SaveOnQuitAndTell() {
+    if (!SaveOnQuit(state_, store_)) {
+        // SaveTopScores replaces the file in one step, so the old one is still whole.
+        dialogs_.Message(game_, QStringLiteral("The top scores could not be saved to\r") +
+                                    QFile::decodeName(state_.TopScoresPath.c_str()) +
+                                    QStringLiteral("\rThe Hall of Fame file has been left as it was."));
+    }
+}
+
+void ScreenFlow::QuitFromGame() {
+    if (quitting_) return;
+    quitting_ = true;
+    SaveOnQuitAndTell();
+    CloseAllWindows();
+}
+
+// The close box saves as Quit does, so that a new Hall of Fame entry and the settings survive.
+void ScreenFlow::GameCloseBox() { QuitFromGame(); }
+
+void ScreenFlow::CloseAllWindows() {
+    quitting_ = true;
+    // Opening order: intro, its Help, the game window.
+    for (const QPointer<QWidget>& window : opened_) {
+        if (!window || !window->isVisible()) continue;
+        if (auto* game = qobject_cast<frmQuorix*>(window.data())) game->closingByFlow = true;
+        window->close();
+    }
+    if (!finished_) {
+        bool anyOpen = false;
+        for (const QPointer<QWidget>& window : opened_) anyOpen = anyOpen || (window && window->isVisible());
+        if (!anyOpen) WindowGone();
+    }
+}
+
+}  // namespace quorix::screens

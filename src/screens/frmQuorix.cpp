@@ -1,0 +1,424 @@
+#include "frmQuorix.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QToolTip>
+
+#include "PackFile.h"
+#include "ScreenKit.h"
+#include "frmFame.h"
+#include "frmOptions.h"
+#include "frmQuorixHelp.h"
+
+namespace quorix::screens {
+
+namespace {
+
+constexpr int kOuterWidth = 8490;
+constexpr int kOuterHeight = 5475;
+constexpr int kWordLeft = 390;
+constexpr int kWordWidth = 5745;
+constexpr int kWordTop = 1080;
+constexpr int kWordSpacing = 360;
+
+constexpr const char* kSynonymTip = "Synonym of the line above";
+constexpr const char* kAntonymTip = "Antonym of the line above";
+
+// A row of the puzzle in the fixed-width font. Centring counts the trailing blank of the spread
+// form like any other character, so that the underline row, which ends in blanks, is centred on
+// exactly the same span as the word above it and each "_" stands under its letter.
+class RowLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(contentsRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextIncludeTrailingSpaces |
+                                             Qt::TextSingleLine, text());
+    }
+};
+
+RowLabel* MakeRowLabel(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* label = new RowLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setContentsMargins(0, 0, 0, 0);
+    label->setWordWrap(false);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setFont(NamedFont("Courier New", 11.25, true));
+    SetTransparent(label);
+    PlaceTwips(label, left, top, width, height);
+    return label;
+}
+
+QColor ToColour(const Rgb& rgb) { return QColor(rgb.Red, rgb.Green, rgb.Blue); }
+
+// What a screen reader says for a caption: the spread form's added blanks and the padding go.
+QString Spoken(const std::string& caption, bool spread) {
+    std::string plain = spread ? Unspread(caption) : caption;
+    QString text = Bytes(plain).simplified();
+    return text;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                        int height, const QFont& font) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFont(font);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    PlaceTwips(button, left, top, width, height);
+    return button;
+}
+
+}  // namespace
+
+frmQuorix::frmQuorix(SharedState& state, std::string programFolder, Dialogs& dialogs, RandomSource& random,
+                     QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      programFolder_(std::move(programFolder)),
+      dialogs_(dialogs),
+      game_(state, [this] { return FetchPuzzleRecord(state_, programFolder_); }, *this, random) {
+    setObjectName("frmQuorix");
+    setWindowTitle("Quorix");
+    setWindowIcon(AppIcon());
+    SetFixedFrame(this, false);
+    SetOuterSizeTwips(this, kOuterWidth, kOuterHeight);
+    backdrop_ = new Backdrop(this);
+
+    const QPalette system = QApplication::palette();
+    const QFont tahoma = NamedFont("Tahoma", 8.25, false);
+
+    // Built back to front: each control is drawn over the ones made before it.
+    Label4 = MakeLabel(this, "Label4", 360, 840, 5775, 3375);
+    SetOpaqueBackground(Label4, Qt::white);
+    SetSunkenBorder(Label4);
+
+    lblPtr = MakeRowLabel(this, "lblPtr", kWordLeft, 4080, kWordWidth, 375);
+    SetOpaqueBackground(lblPtr, system.color(QPalette::Base));
+
+    for (int n = kMaxLines; n >= 1; --n) {
+        const std::string name = "word" + std::to_string(n);
+        words[n] = MakeRowLabel(this, name.c_str(), kWordLeft, kWordTop + kWordSpacing * (n - 1), kWordWidth,
+                                kWordSpacing);
+        SetTextColour(words[n], ToColour(kSynonymText));
+    }
+
+    Label1 = MakeLabel(this, "Label1", 6360, 240, 1800, 360);
+    SetOpaqueBackground(Label1, QColor(255, 224, 192));
+    SetSunkenBorder(Label1);
+
+    lblScore = MakeLabel(this, "lblScore", 6480, 315, 1605, 345);
+    lblScore->setFont(NamedFont("Tahoma", 8.25, true));
+    SetTextColour(lblScore, Qt::black);
+
+    Label3 = MakeLabel(this, "Label3", 6360, 840, 1695, 375);
+    Label3->setFont(NamedFont("Tahoma", 9, true));
+    SetTextColour(Label3, Qt::white);
+    Label3->setText("Your Guess:");
+
+    lblLttrs = MakeLabel(this, "lblLttrs", 405, 4425, 5895, 375);
+    lblLttrs->setFont(NamedFont("Tahoma", 8.25, true));
+    SetTextColour(lblLttrs, Qt::white);
+
+    lblPuzzNum = MakeLabel(this, "lblPuzzNum", 480, 240, 5655, 495);
+    lblPuzzNum->setFont(NamedFont("Tahoma", 14.25, true));
+    SetTextColour(lblPuzzNum, Qt::white);
+
+    Label2 = MakeLabel(this, "Label2", 2640, 263, 3495, 300);
+    SetOpaqueBackground(Label2, system.color(QPalette::Button));
+
+    lblSolved = MakeLabel(this, "lblSolved", 400, 4680, 7815, 495);
+    lblSolved->setFont(NamedFont("Tahoma", 9.75, true));
+    SetTextColour(lblSolved, Qt::white);
+    lblSolved->setText(Bytes(std::string(kSolvedCaption)));
+    lblSolved->hide();
+
+    Overlay = MakeLabel(this, "Overlay", 360, 840, 5775, 3615);
+    Overlay->installEventFilter(this);
+
+    lblUnderln = MakeRowLabel(this, "lblUnderln", kWordLeft, 5040, kWordWidth, 375);
+    SetTextColour(lblUnderln, system.color(QPalette::Text));
+    // The row only marks places; the line above it says everything.
+    lblUnderln->setAccessibleName(QString());
+
+    txtGuess = new QLineEdit(this);
+    txtGuess->setObjectName("txtGuess");
+    txtGuess->setFont(tahoma);
+    txtGuess->setAccessibleName("Your Guess");
+    PlaceTwips(txtGuess, 6360, 1200, 1800, 360);
+    connect(txtGuess, &QLineEdit::textEdited, this, [this](const QString& text) {
+        game_.SetGuessText(ToBytes(text));
+        CopyBoard();
+    });
+
+    for (int k = 0; k < kLetterCount; ++k) {
+        const char letter = static_cast<char>('a' + k);
+        const std::string name = std::string("cmd") + letter;
+        // No "&": the letter buttons have no access keys.
+        QPushButton* button =
+            MakeButton(this, name.c_str(), QString(QLatin1Char(letter)), 360 + 300 * k, 4680, 300, 480, tahoma);
+        button->setAccessibleName(QStringLiteral("Letter ") + QLatin1Char(letter));
+        connect(button, &QPushButton::clicked, this, [this, letter] {
+            game_.LetterClick(letter);
+            CopyBoard();
+        });
+        cmdLetters[k] = button;
+    }
+
+    cmdCheck = MakeButton(this, "cmdCheck", "Check &Guess", 6360, 1800, 1815, 400, tahoma);
+    connect(cmdCheck, &QPushButton::clicked, this, [this] {
+        game_.cmdCheckClick();
+        CopyBoard();
+    });
+    cmdReveal = MakeButton(this, "cmdReveal", "Reveal &Word", 6360, 2205, 1815, 400, tahoma);
+    connect(cmdReveal, &QPushButton::clicked, this, [this] {
+        game_.cmdRevealClick();
+        CopyBoard();
+    });
+    cmdHelp = MakeButton(this, "cmdHelp", "&Help", 6360, 3420, 1815, 400, tahoma);
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { cmdHelpClick(); });
+    cmdFame = MakeButton(this, "cmdFame", "Top &Scores", 6360, 3015, 1815, 400, tahoma);
+    connect(cmdFame, &QPushButton::clicked, this, [this] { cmdFameClick(); });
+    cmdOpts = MakeButton(this, "cmdOpts", "Game &Options", 6360, 2610, 1815, 400, tahoma);
+    connect(cmdOpts, &QPushButton::clicked, this, [this] { cmdOptsClick(); });
+    cmdExit = MakeButton(this, "cmdExit", "&Quit", 6360, 3825, 1815, 400, tahoma);
+    connect(cmdExit, &QPushButton::clicked, this, [this] { emit QuitRequested(); });
+
+    hscrPuzz = new QScrollBar(Qt::Horizontal, this);
+    hscrPuzz->setObjectName("hscrPuzz");
+    hscrPuzz->setAccessibleName("Puzzle selector");
+    PlaceTwips(hscrPuzz, 2680, 320, 3375, 200);
+    hscrPuzz->setSingleStep(1);
+    hscrPuzz->setPageStep(10);
+    // A drag sets up one puzzle, where it is let go, not every puzzle it passes.
+    hscrPuzz->setTracking(false);
+    connect(hscrPuzz, &QScrollBar::valueChanged, this, [this](int value) {
+        game_.SetPuzzValue(value);
+        CopyBoard();
+    });
+
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName("Picture1");
+    PlaceTwips(Picture1, 6360, 3480, 1410, 1365);
+    Picture1->hide();
+
+    backdrop_->lower();
+    CopyBoard();
+}
+
+frmQuorix::~frmQuorix() = default;
+
+QLabel* frmQuorix::Word(int n) const { return n >= 1 && n <= kMaxLines ? words[n] : nullptr; }
+
+QPushButton* frmQuorix::LetterButton(char c) const {
+    const int index = LetterButtonIndex(c);
+    return index >= 0 ? cmdLetters[index] : nullptr;
+}
+
+void frmQuorix::CopyBoard() {
+    const Board& board = game_.board;
+    for (int n = 1; n <= kMaxLines; ++n) {
+        words[n]->setText(ShownText(board.WordCaption[n]));
+        SetTextColour(words[n], ToColour(board.WordColour[n]));
+    }
+    PlaceTwips(lblPtr, kWordLeft, board.PtrTop, kWordWidth, 375);
+    SetOpaqueBackground(lblPtr, board.PtrColour ? ToColour(*board.PtrColour)
+                                                : QApplication::palette().color(QPalette::Base));
+    PlaceTwips(lblUnderln, kWordLeft, board.UnderlnTop, kWordWidth, 375);
+    lblUnderln->setText(Bytes(board.UnderlnCaption));
+
+    for (int k = 0; k < kLetterCount; ++k) cmdLetters[k]->setVisible(board.LetterVisible[k]);
+    lblLttrs->setVisible(board.LttrsVisible);
+    lblSolved->setVisible(board.SolvedVisible);
+    lblLttrs->setText(ShownText(board.LttrsCaption));
+    lblScore->setText(ShownText(board.ScoreCaption));
+    lblScore->setAccessibleName(Spoken(board.ScoreCaption, false));
+    lblPuzzNum->setText(ShownText(board.PuzzNumCaption));
+
+    // Only what the player types reaches the game as an edit; a copy that changes nothing keeps
+    // the cursor where it is.
+    const QString guess = Bytes(board.GuessText);
+    if (txtGuess->text() != guess) {
+        const QSignalBlocker blocker(txtGuess);
+        txtGuess->setText(guess);
+    }
+    {
+        // The game moved the selector itself and has already set the puzzle up.
+        const QSignalBlocker blocker(hscrPuzz);
+        hscrPuzz->setRange(0, board.PuzzMax);
+        hscrPuzz->setValue(board.PuzzValue);
+    }
+
+    if (board.OverlayInFront) Overlay->raise();
+    UpdateLineDescriptions();
+
+    if (board.FocusRequests != focusRequestsSeen_) {
+        focusRequestsSeen_ = board.FocusRequests;
+        txtGuess->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// Colour is not the only sign of a line's relation: the tooltip and the accessible name say it.
+void frmQuorix::UpdateLineDescriptions() {
+    for (int n = 1; n <= kMaxLines; ++n) {
+        QLabel* word = words[n];
+        const bool shown = n <= game_.LineCount && !game_.board.WordCaption[n].empty();
+        QString tip;
+        if (shown && n >= 2) tip = game_.Lines[n].Relation == "A" ? kAntonymTip : kSynonymTip;
+        word->setToolTip(tip);
+        const QString spoken = Spoken(game_.board.WordCaption[n], true);
+        if (!shown) {
+            word->setAccessibleName(QString());
+        } else if (n == 1) {
+            word->setAccessibleName(QStringLiteral("Line 1: ") + spoken);
+        } else {
+            word->setAccessibleName(QStringLiteral("Line %1, %2: %3")
+                                        .arg(n)
+                                        .arg(tip.left(1).toLower() + tip.mid(1))
+                                        .arg(spoken));
+        }
+    }
+}
+
+// Overlay lies over the lines once the game has started, so it answers for the line under the
+// mouse.
+bool frmQuorix::OverlayToolTip(QEvent* event) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QPoint point = Overlay->mapTo(this, help->pos());
+    for (int n = 1; n <= kMaxLines; ++n) {
+        QLabel* word = words[n];
+        if (word->geometry().contains(point) && !word->toolTip().isEmpty()) {
+            const QRect area(Overlay->mapFrom(this, word->geometry().topLeft()), word->size());
+            QToolTip::showText(help->globalPos(), word->toolTip(), Overlay, area);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+}
+
+bool frmQuorix::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Overlay) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress: {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                int button = 0;
+                if (mouse->button() == Qt::LeftButton) button = 1;
+                else if (mouse->button() == Qt::RightButton) button = 2;
+                else if (mouse->button() == Qt::MiddleButton) button = 4;
+                if (button != 0) {
+                    game_.OverlayMouseDown(button);
+                    CopyBoard();
+                }
+                return true;
+            }
+            case QEvent::MouseButtonDblClick:
+                game_.OverlayDblClick();
+                CopyBoard();
+                return true;
+            case QEvent::ToolTip:
+                return OverlayToolTip(event);
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool frmQuorix::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) Activate();
+    return QWidget::event(event);
+}
+
+// The first activation sets the puzzle up; it must not wait for the platform to activate the
+// window, which a desktop without a window manager may never do.
+void frmQuorix::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (state_.FirstActivation) Activate();
+}
+
+void frmQuorix::Activate() {
+    if (state_.FirstActivation) Picture1->setPixmap(BoardTile());
+    game_.Activate();
+    // The tile cell is the picture box, whatever the size of the picture in it.
+    TileBackground(backdrop_, Picture1->pixmap(), Picture1->width() * kTwipsPerPixel,
+                   Picture1->height() * kTwipsPerPixel, kOuterWidth, kOuterHeight);
+    CopyBoard();
+}
+
+void frmQuorix::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (!closingByFlow) emit CloseBoxPressed();
+}
+
+void frmQuorix::cmdOptsClick() {
+    const bool oldGameType = state_.GameType;
+    const bool oldShowStarterLetters = state_.ShowStarterLetters;
+    const std::string oldPackName = state_.PackName;
+    {
+        frmOptions options(state_, programFolder_, this);
+        options.exec();
+    }
+    game_.OptionsClosed(oldGameType, oldShowStarterLetters, oldPackName,
+                        [this] { BuildPuzzleIndex(state_, programFolder_, *this); });
+    CopyBoard();
+}
+
+void frmQuorix::cmdFameClick() {
+    ShowFame();
+    game_.FocusGuess();
+    CopyBoard();
+}
+
+void frmQuorix::cmdHelpClick() {
+    emit HelpOpening();
+    {
+        frmQuorixHelp help(this);
+        help.exec();
+    }
+    game_.FocusGuess();
+    CopyBoard();
+}
+
+// --- GameHost ---------------------------------------------------------------------------------
+
+// Whatever the game has changed so far stands on the window behind a box that it opens.
+void frmQuorix::ShowMessage(const std::string& text) {
+    CopyBoard();
+    dialogs_.Message(this, Bytes(text));
+}
+
+void frmQuorix::Beep() { dialogs_.Beep(); }
+
+std::string frmQuorix::InputBox(const std::string& title, const std::string& prompt) {
+    CopyBoard();
+    const std::optional<QString> answer = dialogs_.Input(this, Bytes(title), Bytes(prompt));
+    return answer ? ToBytes(*answer) : std::string();
+}
+
+void frmQuorix::ShowFame() {
+    CopyBoard();
+    frmFame fame(state_, this);
+    fame.exec();
+}
+
+void frmQuorix::RepaintNow() {
+    CopyBoard();
+    repaint();
+}
+
+}  // namespace quorix::screens

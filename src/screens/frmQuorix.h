@@ -1,0 +1,106 @@
+#pragma once
+// The game window. It owns the game and forwards every control event to it; after each event it
+// copies the game's board onto its widgets. It is the game's host: beeps, notices, the name
+// dialog, the Hall of Fame window and the immediate repaint go through here.
+//
+// Quit and the close box only announce themselves: the screen flow saves and closes the windows.
+// Help announces that it is about to open, so that the flow can close a Help window that the intro
+// window left open, and then opens Help modally.
+
+#include <QWidget>
+#include <array>
+#include <string>
+
+#include "Game.h"
+#include "Random.h"
+#include "SharedState.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace quorix::screens {
+
+class Backdrop;
+class Dialogs;
+
+class frmQuorix : public QWidget, public GameHost {
+    Q_OBJECT
+
+public:
+    frmQuorix(SharedState& state, std::string programFolder, Dialogs& dialogs, RandomSource& random,
+              QWidget* parent = nullptr);
+    ~frmQuorix() override;
+
+    Game& game() { return game_; }
+
+    // The label of line n (1..8) and the button of letter c ('a'..'z', either case).
+    QLabel* Word(int n) const;
+    QPushButton* LetterButton(char c) const;
+
+    // Copies the game's board onto the widgets.
+    void CopyBoard();
+
+    // GameHost
+    void ShowMessage(const std::string& text) override;
+    void Beep() override;
+    std::string InputBox(const std::string& title, const std::string& prompt) override;
+    void ShowFame() override;
+    void RepaintNow() override;
+
+    QLabel* Picture1 = nullptr;
+    QScrollBar* hscrPuzz = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QPushButton* cmdOpts = nullptr;
+    QPushButton* cmdFame = nullptr;
+    QPushButton* cmdHelp = nullptr;
+    QPushButton* cmdReveal = nullptr;
+    QPushButton* cmdCheck = nullptr;
+    std::array<QPushButton*, kLetterCount> cmdLetters{};  // cmda..cmdz
+    QLineEdit* txtGuess = nullptr;
+    QLabel* lblUnderln = nullptr;
+    QLabel* Overlay = nullptr;
+    QLabel* lblSolved = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* lblPuzzNum = nullptr;
+    QLabel* lblLttrs = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* lblScore = nullptr;
+    QLabel* Label1 = nullptr;
+    std::array<QLabel*, kLineSlots> words{};  // word1..word8 at [1..8]
+    QLabel* lblPtr = nullptr;
+    QLabel* Label4 = nullptr;
+
+signals:
+    void QuitRequested();
+    void CloseBoxPressed();
+    void HelpOpening();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Activate();
+    void cmdOptsClick();
+    void cmdFameClick();
+    void cmdHelpClick();
+    void UpdateLineDescriptions();
+    bool OverlayToolTip(QEvent* event);
+
+    SharedState& state_;
+    std::string programFolder_;
+    Dialogs& dialogs_;
+    Game game_;
+    Backdrop* backdrop_ = nullptr;
+    int focusRequestsSeen_ = 0;
+
+public:
+    // Set by the flow while it closes the window itself, so that the close is not the close box.
+    bool closingByFlow = false;
+};
+
+}  // namespace quorix::screens

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "QtSettingsStore.h"
+#include "ScreenFlow.h"
+#include "ScreenTestKit.h"
+#include "Settings.h"
+#include "frmQuorix.h"
+#include "frmQuorixHelp.h"
+#include "frmQuorixIntro.h"
+
+namespace quorix::screens {
+namespace {
+
+using testing::Control;
+using testing::FakeDialogs;
+using testing::ModalAnswer;
+using testing::ProgramFolder;
+
+void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+// Closed windows delete themselves later; a test looks at what is left once that has happened.
+void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.WritePack("PuzzlePack01.dat", {"04Sbig,Slarge,Atiny,Ssmall,", "03Shot,Acold,Schilly,"});
+        // All letters hidden, so that the first line shows as underscores only.
+        StoreSetting(store, "Quorix", kKeyOptions, "hn");
+        initialSettings = store.values;
+    }
+
+    void Start() {
+        flow = std::make_unique<ScreenFlow>(state, folder.Path(), store, dialogs, random);
+        finished = std::make_unique<QSignalSpy>(flow.get(), &ScreenFlow::Finished);
+        flow->Start();
+    }
+    void PlayGame() {
+        ASSERT_NE(flow->Intro(), nullptr);
+        Click(flow->Intro()->cmdPlay);
+        DeleteClosedWindows();
+        ASSERT_NE(flow->GameWindow(), nullptr);
+    }
+    frmQuorix* Game() const { return flow->GameWindow(); }
+    void Guess(const QString& text) {
+        QTest::keyClicks(Game()->txtGuess, text);
+        Click(Game()->cmdCheck);
+    }
+    // Solves the first puzzle and answers the name dialog with `name`.
+    void SolveFirstPuzzleAs(const QString& name) {
+        Guess("large");
+        dialogs.inputAnswers.push_back(name);
+        ModalAnswer fame([](QWidget* modal) { Click(Control<QPushButton>(modal, "cmdReturn")); });
+        Click(Game()->cmdReveal);
+        ASSERT_EQ(fame.answered, 1);
+    }
+
+    ProgramFolder folder;
+    SharedState state;
+    MemorySettingsStore store;
+    std::map<std::tuple<std::string, std::string, std::string>, std::string> initialSettings;
+    FakeDialogs dialogs;
+    FixedRandomSource random{3};
+    std::unique_ptr<ScreenFlow> flow;
+    std::unique_ptr<QSignalSpy> finished;
+};
+
+TEST_F(FlowTest, PlayGameClosesTheIntroAndShowsTheFirstPuzzle) {
+    Start();
+    ASSERT_NE(flow->Intro(), nullptr);
+    EXPECT_TRUE(flow->Intro()->isVisible());
+    EXPECT_EQ(state.SettingsSection, "Quorix");
+    PlayGame();
+    EXPECT_EQ(flow->Intro(), nullptr);
+    EXPECT_TRUE(Game()->isVisible());
+    EXPECT_EQ(Game()->lblPuzzNum->text(), "Puzzle # 1");
+    EXPECT_EQ(Game()->Word(1)->text(), "b i g ");
+    EXPECT_EQ(Game()->Word(2)->text(), "_ _ _ _ _ ");
+    EXPECT_EQ(state.PackName, "PuzzlePack01.dat");
+    EXPECT_EQ(finished->count(), 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Quit, and the close box too, save the settings and the Hall of Fame and end the program.
+TEST_F(FlowTest, LeavingTheGameWindowSavesEverythingAndEnds) {
+    for (const bool byCloseBox : {false, true}) {
+        SCOPED_TRACE(byCloseBox ? "close box" : "Quit");
+        ProgramFolder programFolder;
+        programFolder.WritePack("PuzzlePack01.dat", {"04Sbig,Slarge,Atiny,Ssmall,", "03Shot,Acold,Schilly,"});
+        const QString iniPath = programFolder.File("settings/Quorix.ini");
+        QtSettingsStore settings(iniPath);
+        state = SharedState{};
+        ScreenFlow flow(state, programFolder.Path(), settings, dialogs, random);
+        QSignalSpy ended(&flow, &ScreenFlow::Finished);
+        flow.Start();
+        Click(flow.Intro()->cmdPlay);
+        DeleteClosedWindows();
+        frmQuorix* game = flow.GameWindow();
+        ASSERT_NE(game, nullptr);
+        QTest::keyClicks(game->txtGuess, "large");
+        Click(game->cmdCheck);
+        dialogs.inputAnswers.push_back(QString("Ann"));
+        ModalAnswer fame([](QWidget* modal) { Click(Control<QPushButton>(modal, "cmdReturn")); });
+        Click(game->cmdReveal);
+        ASSERT_EQ(fame.answered, 1);
+        const std::string score = state.TopScoreTable[0].Score;
+
+        if (byCloseBox) {
+            game->close();
+        } else {
+            Click(game->cmdExit);
+        }
+        DeleteClosedWindows();
+        EXPECT_EQ(flow.GameWindow(), nullptr);
+        EXPECT_EQ(ended.count(), 1);
+
+        const QByteArray scores = programFolder.Read("TopScores.ini");
+        EXPECT_TRUE(scores.startsWith(QByteArray::fromStdString(score + "~Ann\r\n"))) << scores.toStdString();
+        EXPECT_EQ(scores.count("\r\n"), 10);
+        settings.Sync();
+        QSettings written(iniPath, QSettings::IniFormat);
+        EXPECT_EQ(written.value("Quorix/Options").toString(), "hy");  // the first run's default
+        EXPECT_EQ(written.value("Quorix/LastPuzzle").toString(), "0");
+        EXPECT_EQ(written.value("Quorix/PuzzlePack").toString(), "PuzzlePack01.dat");
+    }
+}
+
+TEST_F(FlowTest, TheIntroQuitWritesNothing) {
+    Start();
+    Click(flow->Intro()->cmdHelp);
+    ASSERT_NE(flow->IntroHelp(), nullptr);
+    Click(flow->Intro()->cmdQuit);
+    DeleteClosedWindows();
+    EXPECT_EQ(flow->Intro(), nullptr);
+    EXPECT_EQ(flow->IntroHelp(), nullptr);  // closed with the intro window
+    EXPECT_EQ(finished->count(), 1);
+    EXPECT_FALSE(folder.Exists("TopScores.ini"));
+    EXPECT_EQ(store.values, initialSettings);
+}
+
+TEST_F(FlowTest, TheIntroCloseBoxEndsOnlyWhenItsHelpIsClosedToo) {
+    Start();
+    flow->Intro()->close();
+    DeleteClosedWindows();
+    EXPECT_EQ(finished->count(), 1);
+    EXPECT_EQ(store.values, initialSettings);
+
+    Start();
+    Click(flow->Intro()->cmdHelp);
+    flow->Intro()->close();
+    DeleteClosedWindows();
+    EXPECT_EQ(finished->count(), 0);
+    flow->IntroHelp()->close();
+    DeleteClosedWindows();
+    EXPECT_EQ(finished->count(), 1);
+}
+
+TEST_F(FlowTest, InstructionsKeepsOneHelpWindowAndItOutlivesTheIntro) {
+    Start();
+    Click(flow->Intro()->cmdHelp);
+    frmQuorixHelp* help = flow->IntroHelp();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_FALSE(help->isModal());
+    help->lbxTopics->setCurrentRow(11);
+    Click(flow->Intro()->cmdHelp);
+    EXPECT_EQ(flow->IntroHelp(), help);
+    EXPECT_EQ(help->lbxTopics->currentRow(), 0);
+    EXPECT_EQ(help->lbxTopics->count(), 19);
+    EXPECT_EQ(state.IntroPage, 3);
+
+    PlayGame();
+    ASSERT_EQ(flow->IntroHelp(), help);
+    EXPECT_TRUE(help->isVisible());
+
+    // The game window's Help closes the one from the intro and opens its own, modally.
+    bool introHelpGone = false;
+    ModalAnswer modalHelp([&](QWidget* modal) {
+        EXPECT_EQ(modal->objectName(), "frmQuorixHelp");
+        EXPECT_NE(modal, help);
+        introHelpGone = flow->IntroHelp() == nullptr || !flow->IntroHelp()->isVisible();
+        Click(Control<QPushButton>(modal, "cmdExit"));
+    });
+    Click(Game()->cmdHelp);
+    EXPECT_EQ(modalHelp.answered, 1);
+    EXPECT_TRUE(introHelpGone);
+    EXPECT_EQ(Game()->focusWidget(), Game()->txtGuess);
+    EXPECT_EQ(finished->count(), 0);  // the game goes on
+}
+
+TEST_F(FlowTest, QuitFromTheGameClosesTheIntrosHelpToo) {
+    Start();
+    Click(flow->Intro()->cmdHelp);
+    PlayGame();
+    ASSERT_NE(flow->IntroHelp(), nullptr);
+    Click(Game()->cmdExit);
+    DeleteClosedWindows();
+    EXPECT_EQ(flow->IntroHelp(), nullptr);
+    EXPECT_EQ(flow->GameWindow(), nullptr);
+    EXPECT_EQ(finished->count(), 1);
+    EXPECT_TRUE(folder.Exists("TopScores.ini"));
+}
+
+// A top scores file that cannot be replaced is reported, and the old one stays as it was.
+TEST_F(FlowTest, AFailedSaveOfTheTopScoresIsToldAndKeepsTheOldFile) {
+    const QByteArray oldScores = "300~Bea\r\n";
+    {
+        QFile file(folder.File("TopScores.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(oldScores);
+    }
+    // The new table is written beside the old file first; a folder in its way stops that.
+    ASSERT_TRUE(QDir(folder.File("")).mkdir("TopScores.ini.new"));
+    Start();
+    PlayGame();
+    SolveFirstPuzzleAs("Ann");
+    Click(Game()->cmdExit);
+    DeleteClosedWindows();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].startsWith("The top scores could not be saved to\r"));
+    EXPECT_EQ(folder.Read("TopScores.ini"), oldScores);
+    EXPECT_EQ(finished->count(), 1);
+}
+
+}  // namespace
+}  // namespace quorix::screens

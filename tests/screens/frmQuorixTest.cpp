@@ -1,0 +1,442 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolTip>
+#include <memory>
+
+#include "ControlPlaces.h"
+#include "PackFile.h"
+#include "ScreenKit.h"
+#include "ScreenTestKit.h"
+#include "Settings.h"
+#include "TopScores.h"
+#include "frmQuorix.h"
+
+namespace quorix::screens {
+namespace {
+
+using testing::Control;
+using testing::FakeDialogs;
+using testing::ModalAnswer;
+using testing::ProgramFolder;
+using testing::RecordingNotifier;
+
+const std::vector<std::string> kFirstPack = {
+    "04Sbig,Slarge,Atiny,Ssmall,",
+    "03Shot,Acold,Schilly,",
+    "03Sup,Adown,Slow,",
+};
+const std::vector<std::string> kSecondPack = {
+    "03Sday,Anight,Sevening,",
+    "03Sfast,Aslow,Stardy,",
+};
+
+class GameWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.WritePack("PuzzlePack01.dat", kFirstPack);
+        folder.WritePack("PuzzlePack02.dat", kSecondPack);
+    }
+
+    // The steps of Play Game after the intro window: settings, scores, pack, then the window.
+    void Open(const std::string& options = "hn", const std::string& pack = "PuzzlePack01.dat") {
+        state.SettingsSection = std::string(kSettingsSection);
+        StoreSetting(store, state.SettingsSection, kKeyOptions, options);
+        StoreSetting(store, state.SettingsSection, kKeyPuzzlePack, pack);
+        StartGame(state, folder.Path(), store, notifier);
+        window = std::make_unique<frmQuorix>(state, folder.Path(), dialogs, random);
+        window->show();
+    }
+
+    QString Word(int n) const { return window->Word(n)->text(); }
+    QString Score() const { return window->lblScore->text(); }
+    void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // What the platform sends for a double-click: a click, then the second press as a double-click.
+    void DoubleClick(Qt::MouseButton button, QPoint at = QPoint(100, 100)) {
+        QTest::mouseClick(window->Overlay, button, {}, at);
+        QTest::mouseDClick(window->Overlay, button, {}, at);
+    }
+    void Type(const QString& text) {
+        window->txtGuess->clear();
+        window->game().SetGuessText("");
+        QTest::keyClicks(window->txtGuess, text);
+    }
+    int VisibleLetters() const {
+        int visible = 0;
+        for (QPushButton* button : window->cmdLetters) visible += button->isVisibleTo(window.get()) ? 1 : 0;
+        return visible;
+    }
+
+    ProgramFolder folder;
+    SharedState state;
+    MemorySettingsStore store;
+    RecordingNotifier notifier;
+    FakeDialogs dialogs;
+    FixedRandomSource random{7};
+    std::unique_ptr<frmQuorix> window;
+};
+
+TEST_F(GameWindowTest, FirstActivationShowsTheFirstPuzzleOfThePack) {
+    Open();
+    EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 1");
+    EXPECT_EQ(Word(1), "b i g ");
+    EXPECT_EQ(Word(2), "_ _ _ _ _ ");
+    EXPECT_EQ(Word(3), "_ _ _ _ ");
+    EXPECT_EQ(Word(4), "s m a l l ");
+    EXPECT_EQ(Word(5), "");
+    EXPECT_EQ(window->Word(3)->palette().color(QPalette::WindowText), QColor(185, 0, 0));
+    EXPECT_EQ(window->Word(2)->palette().color(QPalette::WindowText), QColor(0, 64, 0));
+    // The bar stands behind line 2 in its relation's colour; the underline row 80 twips lower.
+    EXPECT_EQ(window->lblPtr->y(), Px(1380));
+    EXPECT_EQ(window->lblPtr->palette().color(QPalette::Window), QColor(210, 255, 210));
+    EXPECT_EQ(window->lblUnderln->y(), Px(1460));
+    EXPECT_EQ(Score(), "Score:  200");
+    EXPECT_EQ(window->lblLttrs->text(), "Guess a letter...");
+    EXPECT_EQ(VisibleLetters(), 26);
+    EXPECT_FALSE(window->lblSolved->isVisibleTo(window.get()));
+    EXPECT_EQ(window->hscrPuzz->maximum(), 2);
+    EXPECT_EQ(window->hscrPuzz->value(), 0);
+    EXPECT_EQ(window->focusWidget(), window->txtGuess);
+    EXPECT_FALSE(state.FirstActivation);
+    // Overlay now lies over everything, so that every click on the field reaches it.
+    EXPECT_EQ(window->children().last(), window->Overlay);
+}
+
+TEST_F(GameWindowTest, LettersUncoverOrCostAndLeaveTheRow) {
+    Open();
+    window->txtGuess->setText("abc");
+    window->game().SetGuessText("abc");
+    Click(window->LetterButton('l'));
+    EXPECT_EQ(Word(2), "l _ _ _ _ ");
+    EXPECT_FALSE(window->LetterButton('l')->isVisibleTo(window.get()));
+    EXPECT_GT(window->game().PuzzleScore, 200);
+    EXPECT_EQ(Score(), Bytes(window->game().board.ScoreCaption));
+    EXPECT_EQ(window->txtGuess->text(), "");  // every letter press empties the guess box
+    EXPECT_EQ(window->focusWidget(), window->txtGuess);
+
+    const long long before = window->game().PuzzleScore;
+    Click(window->LetterButton('z'));
+    EXPECT_EQ(dialogs.beeps, 1);
+    EXPECT_LT(window->game().PuzzleScore, before);
+    EXPECT_EQ(Word(2), "l _ _ _ _ ");
+    EXPECT_EQ(VisibleLetters(), 24);
+}
+
+TEST_F(GameWindowTest, WrongGuessCostsAndRightGuessMovesOn) {
+    Open();
+    Type("wrong");
+    EXPECT_EQ(window->game().board.GuessText, "wrong");  // the typing reached the game
+    Click(window->cmdCheck);
+    EXPECT_EQ(Score(), "Score:  150");
+    EXPECT_EQ(dialogs.beeps, 1);
+    EXPECT_EQ(window->txtGuess->text(), "wrong");
+    EXPECT_EQ(window->focusWidget(), window->txtGuess);
+
+    // Enter in the guess box checks nothing.
+    Type("large");
+    QTest::keyClick(window->txtGuess, Qt::Key_Return);
+    EXPECT_EQ(Word(2), "_ _ _ _ _ ");
+
+    Type("  LARGE ");
+    Click(window->cmdCheck);
+    EXPECT_EQ(Word(2), "l a r g e ");
+    EXPECT_EQ(window->txtGuess->text(), "");
+    EXPECT_EQ(window->lblPtr->y(), Px(1740));
+    EXPECT_EQ(window->lblPtr->palette().color(QPalette::Window), QColor(255, 210, 210));
+    EXPECT_GT(window->game().PuzzleScore, 150);
+}
+
+TEST_F(GameWindowTest, SolvingQualifiesForTheHallOfFame) {
+    Open();
+    Type("large");
+    Click(window->cmdCheck);
+
+    dialogs.inputAnswers.push_back(QString("Ann"));
+    QString shownNames;
+    ModalAnswer fame([&](QWidget* modal) {
+        EXPECT_EQ(modal->objectName(), "frmFame");
+        // The finished puzzle is on the window before any dialog comes up.
+        EXPECT_EQ(Word(3), "t i n y ");
+        EXPECT_EQ(VisibleLetters(), 0);
+        EXPECT_TRUE(window->lblSolved->isVisibleTo(window.get()));
+        shownNames = Control<QLabel>(modal, "lblNames")->text();
+        Click(Control<QPushButton>(modal, "cmdReturn"));
+    });
+    Click(window->cmdReveal);
+
+    ASSERT_EQ(dialogs.inputTitles.size(), 1u);
+    EXPECT_EQ(dialogs.inputTitles[0], "Hall of Fame");
+    EXPECT_EQ(dialogs.inputPrompts[0],
+              "Congratulations! You just made the Hall of Fame.\rPlease enter your name below (25 characters max).");
+    EXPECT_EQ(fame.answered, 1);
+    EXPECT_TRUE(shownNames.startsWith("Ann\n"));
+    EXPECT_EQ(state.TopScoreTable[0].Name, "Ann");
+    EXPECT_EQ(state.TopScoreTable[0].Score, std::to_string(window->game().PuzzleScore));
+
+    // The solved state: the letter row and its prompt make way for the solved message.
+    EXPECT_TRUE(window->lblSolved->isVisibleTo(window.get()));
+    EXPECT_EQ(window->lblSolved->text(),
+              "Puzzle solved!  Double-click on the playing field above to go to the next puzzle.");
+    EXPECT_FALSE(window->lblLttrs->isVisibleTo(window.get()));
+    EXPECT_EQ(VisibleLetters(), 0);
+    EXPECT_EQ(window->lblPtr->y(), Px(2100));
+
+    // Buttons in the solved state change nothing.
+    const QString score = Score();
+    Click(window->cmdReveal);
+    Type("small");
+    Click(window->cmdCheck);
+    EXPECT_EQ(Score(), score);
+}
+
+TEST_F(GameWindowTest, DoubleClicksOnTheFieldMoveThroughThePack) {
+    Open();
+    DoubleClick(Qt::RightButton);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "You are already at the first puzzle.");
+    EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 1");
+
+    Type("wrong");
+    Click(window->cmdCheck);
+    DoubleClick(Qt::LeftButton, QPoint(100, 200));
+    EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 2");
+    EXPECT_EQ(Word(1), "h o t ");
+    EXPECT_EQ(Score(), "Score:  200");  // skipping is free: the new puzzle starts afresh
+    EXPECT_EQ(window->hscrPuzz->value(), 1);
+
+    DoubleClick(Qt::LeftButton);
+    DoubleClick(Qt::LeftButton);
+    EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 3");
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(dialogs.messages[1].startsWith("You have completed the first puzzle pack.\r"));
+
+    DoubleClick(Qt::RightButton);
+    EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 2");
+    EXPECT_EQ(state.CurrentPuzzle, 1);
+}
+
+TEST_F(GameWindowTest, SelectorSetsUpThePuzzleItIsMovedTo) {
+    Open();
+    window->hscrPuzz->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 2");
+    EXPECT_EQ(Word(2), "_ _ _ _ ");
+    // A large step past the end stops at the last puzzle.
+    window->hscrPuzz->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 3");
+    EXPECT_EQ(Word(1), "u p ");
+    EXPECT_EQ(state.CurrentPuzzle, 2);
+    window->hscrPuzz->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 1");
+}
+
+// The options window's outcome, through the game window: what is set up again and what is not.
+TEST_F(GameWindowTest, OptionsSetUpAgainOnlyWhatChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> answer;
+        bool gameType;
+        bool starters;
+        const char* pack;
+        bool setUpAgain;
+        const char* topLine;
+    };
+    auto press = [](QWidget* modal, const char* button) { QTest::mouseClick(Control<QPushButton>(modal, button), Qt::LeftButton); };
+    auto choose = [](QWidget* modal, const char* option) { QTest::mouseClick(Control<QRadioButton>(modal, option), Qt::LeftButton); };
+    auto pick = [](QWidget* modal, const char* pack) {
+        auto* list = Control<QListWidget>(modal, "lbxPacks");
+        const QList<QListWidgetItem*> items = list->findItems(pack, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        list->setCurrentItem(items[0]);
+    };
+    const std::vector<Case> cases = {
+        {"Okay without a change", [&](QWidget* m) { press(m, "cmdReturn"); }, kHidden, false, "PuzzlePack01.dat",
+         false, "h o t "},
+        {"Cancel after changes",
+         [&](QWidget* m) {
+             choose(m, "optScramble");
+             pick(m, "PuzzlePack02.dat");
+             press(m, "cmdCancel");
+         },
+         kHidden, false, "PuzzlePack01.dat", false, "h o t "},
+        {"the close box", [&](QWidget* m) { m->close(); }, kHidden, false, "PuzzlePack01.dat", false, "h o t "},
+        {"a new game type",
+         [&](QWidget* m) {
+             choose(m, "optScramble");
+             press(m, "cmdReturn");
+         },
+         kScrambled, false, "PuzzlePack01.dat", true, "h o t "},
+        {"starter letters",
+         [&](QWidget* m) {
+             choose(m, "optHidden2");
+             press(m, "cmdReturn");
+         },
+         kHidden, true, "PuzzlePack01.dat", true, "h o t "},
+        {"a new pack",
+         [&](QWidget* m) {
+             pick(m, "PuzzlePack02.dat");
+             press(m, "cmdReturn");
+         },
+         kHidden, false, "PuzzlePack02.dat", true, "d a y "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = SharedState{};
+        store.values.clear();
+        Open();
+        window->hscrPuzz->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // puzzle 2
+        Type("wrong");
+        Click(window->cmdCheck);
+        Click(window->LetterButton('c'));
+        ASSERT_EQ(Word(2), "c _ _ _ ");
+
+        ModalAnswer options([&](QWidget* modal) {
+            EXPECT_EQ(modal->objectName(), "frmOptions");
+            c.answer(modal);
+        });
+        Click(window->cmdOpts);
+        EXPECT_EQ(options.answered, 1);
+        EXPECT_EQ(state.GameType, c.gameType);
+        EXPECT_EQ(state.ShowStarterLetters, c.starters);
+        EXPECT_EQ(state.PackName, c.pack);
+        EXPECT_EQ(Word(1), c.topLine);
+        EXPECT_EQ(window->focusWidget(), window->txtGuess);
+        if (c.setUpAgain) {
+            EXPECT_EQ(Score(), "Score:  200");
+            EXPECT_NE(Word(2), "c _ _ _ ");
+            EXPECT_EQ(window->lblLttrs->text(), c.gameType == kHidden ? "Guess a letter..."
+                                                                      : "Select letter to be positioned correctly...");
+        } else {
+            EXPECT_EQ(Word(2), "c _ _ _ ");
+            EXPECT_EQ(Score(), Bytes(window->game().board.ScoreCaption));
+            EXPECT_LT(window->game().PuzzleScore, 200);
+        }
+        if (std::string(c.pack) == "PuzzlePack02.dat") {
+            EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 1");
+            EXPECT_EQ(window->hscrPuzz->maximum(), 1);
+            EXPECT_EQ(window->hscrPuzz->value(), 0);
+        }
+        window.reset();
+    }
+}
+
+TEST_F(GameWindowTest, TopScoresAndBackKeepThePuzzleAndTheFocus) {
+    Open();
+    Click(window->LetterButton('a'));
+    const QString line = Word(2);
+    const QString score = Score();
+    ModalAnswer fame([&](QWidget* modal) {
+        EXPECT_EQ(modal->objectName(), "frmFame");
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    Click(window->cmdFame);
+    EXPECT_EQ(fame.answered, 1);
+    // Coming back activates the window again, which repaints and sets nothing up.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window.get(), &activate);
+    EXPECT_EQ(Word(2), line);
+    EXPECT_EQ(Score(), score);
+    EXPECT_EQ(window->focusWidget(), window->txtGuess);
+}
+
+// A player who cannot tell the colours apart reads the relation from the tooltip and the
+// accessible name, which skip the blanks of the spread form.
+TEST_F(GameWindowTest, LinesSayTheirRelationBeyondColour) {
+    Open();
+    EXPECT_EQ(window->Word(2)->toolTip(), "Synonym of the line above");
+    EXPECT_EQ(window->Word(3)->toolTip(), "Antonym of the line above");
+    EXPECT_EQ(window->Word(5)->toolTip(), "");
+    EXPECT_EQ(window->Word(3)->accessibleName(), "Line 3, antonym of the line above: ____");
+    EXPECT_EQ(window->Word(4)->accessibleName(), "Line 4, synonym of the line above: small");
+    EXPECT_EQ(window->Word(1)->accessibleName(), "Line 1: big");
+    EXPECT_EQ(window->lblScore->accessibleName(), "Score: 200");
+    EXPECT_EQ(window->LetterButton('q')->accessibleName(), "Letter q");
+
+    // The field lies over the lines, so it is the field that shows the tooltip of the line below it.
+    const QRect line3 = window->Word(3)->geometry();
+    const QPoint inOverlay = window->Overlay->mapFrom(window.get(), line3.center());
+    QHelpEvent help(QEvent::ToolTip, inOverlay, window->Overlay->mapToGlobal(inOverlay));
+    QApplication::sendEvent(window->Overlay, &help);
+    EXPECT_EQ(QToolTip::text(), "Antonym of the line above");
+    QToolTip::hideText();
+}
+
+TEST(GameWindowLayout, ControlsStandInTheirPlacesFrontToBack) {
+    SharedState state;
+    FakeDialogs dialogs;
+    FixedRandomSource random;
+    // Before its first activation the window is as laid out.
+    frmQuorix window(state, "/nonexistent/", dialogs, random);
+    std::vector<testing::ControlPlace> table = {
+        {"Picture1", 6360, 3480, 1410, 1365},
+        {"hscrPuzz", 2680, 320, 3375, 200},
+        {"cmdExit", 6360, 3825, 1815, 400},
+        {"cmdOpts", 6360, 2610, 1815, 400},
+        {"cmdFame", 6360, 3015, 1815, 400},
+        {"cmdHelp", 6360, 3420, 1815, 400},
+        {"cmdReveal", 6360, 2205, 1815, 400},
+        {"cmdCheck", 6360, 1800, 1815, 400},
+    };
+    static const std::array<std::string, kLetterCount> letterNames = [] {
+        std::array<std::string, kLetterCount> names;
+        for (int k = 0; k < kLetterCount; ++k) names[k] = std::string("cmd") + static_cast<char>('z' - k);
+        return names;
+    }();
+    // The letter buttons do not overlap: their order among themselves is free, so only places count.
+    std::vector<testing::ControlPlace> letters;
+    for (int k = 0; k < kLetterCount; ++k) letters.push_back({letterNames[k].c_str(), 360 + 300 * (25 - k), 4680, 300, 480});
+    const std::vector<testing::ControlPlace> labels = {
+        {"txtGuess", 6360, 1200, 1800, 360},
+        {"lblUnderln", 390, 5040, 5745, 375},
+        {"Overlay", 360, 840, 5775, 3615},
+        {"lblSolved", 400, 4680, 7815, 495},
+        {"Label2", 2640, 263, 3495, 300},
+        {"lblPuzzNum", 480, 240, 5655, 495},
+        {"lblLttrs", 405, 4425, 5895, 375},
+        {"Label3", 6360, 840, 1695, 375},
+        {"lblScore", 6480, 315, 1605, 345},
+        {"Label1", 6360, 240, 1800, 360},
+        {"word1", 390, 1080, 5745, 360},
+        {"word8", 390, 3600, 5745, 360},
+        {"lblPtr", 390, 4080, 5745, 375},
+        {"Label4", 360, 840, 5775, 3375},
+    };
+    testing::ExpectControlPlaces(&window, table);
+    {
+        SCOPED_TRACE("letters");
+        for (const auto& letter : letters) {
+            SCOPED_TRACE(letter.name);
+            const auto* button = window.findChild<QWidget*>(letter.name);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->geometry().topLeft(), QPoint(Px(letter.left), Px(letter.top)));
+            EXPECT_EQ(button->size(), QSize(Px(letter.left + 300) - Px(letter.left), 32));
+            // Every letter button is in front of the text box and behind the command buttons.
+            EXPECT_LT(window.children().indexOf(const_cast<QWidget*>(button)),
+                      window.children().indexOf(window.cmdCheck));
+            EXPECT_GT(window.children().indexOf(const_cast<QWidget*>(button)),
+                      window.children().indexOf(window.txtGuess));
+        }
+    }
+    testing::ExpectControlPlaces(&window, labels);
+    for (int n = 1; n <= kMaxLines; ++n) {
+        EXPECT_EQ(window.Word(n)->geometry(), QRect(Px(390), Px(1080 + 360 * (n - 1)), Px(390 + 5745) - Px(390), 24));
+        EXPECT_LT(window.children().indexOf(window.Word(n)), window.children().indexOf(window.Label1));
+        EXPECT_GT(window.children().indexOf(window.Word(n)), window.children().indexOf(window.lblPtr));
+    }
+    // The client stays narrower than 8460, where the last tile column starts.
+    EXPECT_EQ(window.size(), QSize(Px(8490 - kFrameAllowanceWidthTwips), Px(5475 - kFrameAllowanceHeightTwips)));
+    EXPECT_LT(window.width(), Px(8460));
+    EXPECT_EQ(window.windowTitle(), "Quorix");
+    EXPECT_EQ(window.cmdCheck->text(), "Check &Guess");
+    EXPECT_EQ(window.LetterButton('k')->text(), "k");
+}
+
+}  // namespace
+}  // namespace quorix::screens
