@@ -108,7 +108,6 @@ void ScreenFlow::Instructions() {
     help->setWindowModality(Qt::NonModal);
     CentreOn(help, intro_);
     help->show();
-    help->raise();
     help->activateWindow();
 }
 
@@ -131,7 +130,6 @@ void ScreenFlow::PlayGame() {
     });
     CentreOn(game, nullptr);
     game->show();
-    game->raise();
     game->activateWindow();
     busy_ = false;
 }

@@ -368,6 +368,21 @@ TEST_F(GameWindowTest, LinesSayTheirRelationBeyondColour) {
     QToolTip::hideText();
 }
 
+TEST_F(GameWindowTest, AccessKeysPressTheCommandButtonsButNoLetter) {
+    Open();
+    QApplication::setActiveWindow(window.get());
+    const std::vector<std::pair<Qt::Key, QPushButton*>> keys = {
+        {Qt::Key_G, window->cmdCheck}, {Qt::Key_W, window->cmdReveal}, {Qt::Key_O, window->cmdOpts},
+        {Qt::Key_S, window->cmdFame},  {Qt::Key_H, window->cmdHelp},   {Qt::Key_Q, window->cmdExit},
+    };
+    for (const auto& [key, button] : keys) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_TRUE(testing::AccessKeyPresses(window.get(), key, button));
+    }
+    EXPECT_FALSE(testing::AccessKeyPresses(window.get(), Qt::Key_A, window->LetterButton('a')));
+    EXPECT_FALSE(testing::AccessKeyPresses(window.get(), Qt::Key_B, window->LetterButton('b')));
+}
+
 TEST(GameWindowLayout, ControlsStandInTheirPlacesFrontToBack) {
     SharedState state;
     FakeDialogs dialogs;
