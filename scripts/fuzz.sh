@@ -32,6 +32,15 @@ mkdir -p "$work" "$artifacts"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+# The fuzzer's running commentary goes to a log; the summary, or the failure, is printed.
+log=$build/fuzz/fuzz-game.log
+status=0
 "$target" "$work" "$source_dir/fuzz/corpus" \
   -max_total_time="$seconds" -timeout=5 -max_len=4096 \
-  -artifact_prefix="$artifacts" -print_final_stats=1
+  -artifact_prefix="$artifacts" -print_final_stats=1 >"$log" 2>&1 || status=$?
+if [[ $status -ne 0 ]]; then
+  tail -n 60 "$log"
+  echo "fuzzing failed (exit $status); the input is in $artifacts" >&2
+  exit "$status"
+fi
+grep -E '^(Done|stat::(number_of_executed_units|average_exec_per_sec))' "$log"
