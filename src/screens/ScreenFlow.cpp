@@ -34,7 +34,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide) gone_(static_cast<QWidget*>(watched));
+        // A spontaneous hide is the desktop's doing (another workspace, say): the window is still open.
+        if (event->type() == QEvent::Hide && !event->spontaneous()) gone_(static_cast<QWidget*>(watched));
         return false;
     }
 

@@ -8,6 +8,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+#include <QApplication>
+#include <QHideEvent>
 
 #include "QtSettingsStore.h"
 #include "ScreenFlow.h"
@@ -132,6 +135,16 @@ TEST_F(FlowTest, LeavingTheGameWindowSavesEverythingAndEnds) {
         EXPECT_EQ(written.value("Quorix/LastPuzzle").toString(), "0");
         EXPECT_EQ(written.value("Quorix/PuzzlePack").toString(), "PuzzlePack01.dat");
     }
+}
+
+// A desktop that hides the window (another workspace) has not closed it: the game goes on.
+TEST_F(FlowTest, OnlyClosingTheLastWindowEndsTheProgram) {
+    Start();
+    PlayGame();
+    QHideEvent byDesktop;
+    QSpontaneKeyEvent::setSpontaneous(&byDesktop);
+    QApplication::instance()->notify(Game(), &byDesktop);  // sendEvent would clear the flag
+    EXPECT_EQ(finished->count(), 0);
 }
 
 TEST_F(FlowTest, TheIntroQuitWritesNothing) {
