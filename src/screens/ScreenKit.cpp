@@ -91,7 +91,10 @@ void RegisterFonts() {
 }
 
 QFont NamedFont(const QString& family, double pointSize, bool bold) {
-    QFont font(family);
+    // The MS Sans Serif that is installed holds bitmaps of one size and no bold: bold captions in
+    // it take Tahoma, the same design drawn for every size.
+    const bool boldSansSerif = bold && family == QLatin1String("MS Sans Serif");
+    QFont font(boldSansSerif ? QStringLiteral("Tahoma") : family);
     font.setPixelSize(static_cast<int>(std::lround(pointSize * 96.0 / 72.0)));
     font.setBold(bold);
     if (family == QLatin1String("Courier New")) {

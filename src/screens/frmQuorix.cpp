@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolTip>
+#include <limits>
 
 #include "PackFile.h"
 #include "ScreenKit.h"
@@ -151,13 +152,12 @@ frmQuorix::frmQuorix(SharedState& state, std::string programFolder, Dialogs& dia
 
     lblUnderln = MakeRowLabel(this, "lblUnderln", kWordLeft, 5040, kWordWidth, 375);
     SetTextColour(lblUnderln, system.color(QPalette::Text));
-    // The row only marks places; the line above it says everything.
-    lblUnderln->setAccessibleName(QString());
 
     txtGuess = new QLineEdit(this);
     txtGuess->setObjectName("txtGuess");
     txtGuess->setFont(tahoma);
     txtGuess->setAccessibleName("Your Guess");
+    txtGuess->setMaxLength(std::numeric_limits<int>::max());  // no length limit
     PlaceTwips(txtGuess, 6360, 1200, 1800, 360);
     connect(txtGuess, &QLineEdit::textEdited, this, [this](const QString& text) {
         game_.SetGuessText(ToBytes(text));

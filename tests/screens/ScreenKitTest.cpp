@@ -117,23 +117,28 @@ TEST(ScreenKit, CourierNewIsMonospaced) {
     EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('_')), metrics.horizontalAdvance(QLatin1Char('W')));
 }
 
-// Bold captions must look bold: wine's own bold Tahoma is no heavier than its regular face.
-TEST(ScreenKit, BoldTahomaIsHeavierThanRegular) {
+// Bold captions must look bold: wine's own bold Tahoma is no heavier than its regular face, and
+// its MS Sans Serif has no bold at all.
+TEST(ScreenKit, BoldCaptionsAreHeavierThanRegular) {
     if (QFontInfo(NamedFont("Tahoma", 14.25, false)).family() != "Tahoma") GTEST_SKIP() << "no Tahoma here";
-    auto ink = [](bool bold) {
-        QImage image(200, 40, QImage::Format_Grayscale8);
+    auto ink = [](const char* family, double size, bool bold) {
+        QImage image(300, 40, QImage::Format_Grayscale8);
         image.fill(Qt::white);
         QPainter painter(&image);
-        painter.setFont(NamedFont("Tahoma", 14.25, bold));
+        painter.setFont(NamedFont(family, size, bold));
         painter.setPen(Qt::black);
-        painter.drawText(5, 28, "Puzzle # 1");
+        painter.drawText(5, 28, "Puzzle # 1 Type of Game");
         painter.end();
         long long sum = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) sum += 255 - qGray(image.pixel(x, y));
         return sum;
     };
-    EXPECT_GT(ink(true), ink(false) * 6 / 5);
+    for (const auto& [family, size] : std::vector<std::pair<const char*, double>>{
+             {"Tahoma", 14.25}, {"Tahoma", 8.25}, {"MS Sans Serif", 9.75}}) {
+        SCOPED_TRACE(std::string(family) + " " + std::to_string(size));
+        EXPECT_GT(ink(family, size, true), ink(family, size, false) * 6 / 5);
+    }
 }
 
 }  // namespace
