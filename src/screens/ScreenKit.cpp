@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <cmath>
 
@@ -118,22 +119,11 @@ std::string ToBytes(const QString& text) {
     return std::string(latin.constData(), static_cast<size_t>(latin.size()));
 }
 
-QString LinesText(const std::string& text) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(text.size()));
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out += QLatin1Char('\n');
-            if (i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            out += QChar(static_cast<unsigned char>(c));
-        }
-    }
-    return out;
+QString LineBreaks(QString text) {
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
+
+QString LinesText(const std::string& text) { return LineBreaks(Bytes(text)); }
 
 QString ShownText(const std::string& caption) {
     QString lines = LinesText(caption);
@@ -182,6 +172,25 @@ void SetSunkenBorder(QLabel* label) {
 void SetFlatBorder(QLabel* label) {
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setLineWidth(1);
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& caption, int left, int top,
+                        int width, int height, const QFont& font) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(objectName));
+    button->setFont(font);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    PlaceTwips(button, left, top, width, height);
+    return button;
+}
+
+QLabel* MakePictureBox(QWidget* parent, const char* objectName, int left, int top, int width, int height) {
+    auto* box = new QLabel(parent);
+    box->setObjectName(QLatin1String(objectName));
+    PlaceTwips(box, left, top, width, height);
+    box->hide();
+    return box;
 }
 
 // --- Pictures ---------------------------------------------------------------------------------
@@ -268,25 +277,43 @@ void TileBackground(Backdrop* backdrop, const QPixmap& tile, int cellWidthTwips,
     backdrop->SetPicture(picture);
 }
 
+void TileFromPictureBox(Backdrop* backdrop, const QLabel* pictureBox, int outerWidthTwips, int outerHeightTwips,
+                        bool oneRowFewer) {
+    TileBackground(backdrop, pictureBox->pixmap(), pictureBox->width() * kTwipsPerPixel,
+                   pictureBox->height() * kTwipsPerPixel, outerWidthTwips, outerHeightTwips, oneRowFewer);
+}
+
+void HoldPanelTile(QLabel* pictureBox) {
+    const QPixmap tile = PanelTile();
+    pictureBox->setPixmap(tile);
+    pictureBox->resize(tile.width() + 4, tile.height() + 4);
+}
+
+Backdrop* SetUpWindow(QWidget* window, const char* objectName, const QString& title, bool dialog,
+                      int outerWidthTwips, int outerHeightTwips) {
+    window->setObjectName(QLatin1String(objectName));
+    window->setWindowTitle(title);
+    window->setWindowIcon(AppIcon());
+    SetFixedFrame(window, dialog);
+    SetOuterSizeTwips(window, outerWidthTwips, outerHeightTwips);
+    return new Backdrop(window);
+}
+
 // --- Boxes ------------------------------------------------------------------------------------
 
 void QtDialogs::Message(QWidget* parent, const QString& text) {
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quorix"), shown, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quorix"), LineBreaks(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowIcon(AppIcon());
     box.exec();
 }
 
 std::optional<QString> QtDialogs::Input(QWidget* parent, const QString& title, const QString& prompt) {
-    QString shown = prompt;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QInputDialog dialog(parent);
     dialog.setWindowTitle(title);
     dialog.setWindowIcon(AppIcon());
     dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setLabelText(shown);
+    dialog.setLabelText(LineBreaks(prompt));
     dialog.setTextValue(QString());
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;

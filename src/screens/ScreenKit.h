@@ -15,6 +15,7 @@
 #include <vector>
 
 class QLabel;
+class QPushButton;
 
 namespace quorix::screens {
 
@@ -59,6 +60,7 @@ std::string ToBytes(const QString& text);  // back; a character outside Latin-1 
 QString ShownText(const std::string& caption);
 // A CR (or CR LF) is a line break; nothing else changes. For message boxes and prompts.
 QString LinesText(const std::string& text);
+QString LineBreaks(QString text);
 
 // A plain-text label (markup in a name shows as typed), no margins, wrapping at its width like the
 // labels the tables describe, placed in twips. Transparent until told otherwise.
@@ -68,6 +70,12 @@ void SetOpaqueBackground(QWidget* widget, QColor colour);
 void SetTransparent(QWidget* widget);
 void SetSunkenBorder(QLabel* label);
 void SetFlatBorder(QLabel* label);
+
+// A push button placed in twips that is never a default button, so that Enter presses none.
+QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& caption, int left, int top,
+                        int width, int height, const QFont& font);
+// A hidden picture box placed in twips: it only holds a tile picture.
+QLabel* MakePictureBox(QWidget* parent, const char* objectName, int left, int top, int width, int height);
 
 // --- Pictures ---------------------------------------------------------------------------------
 QPixmap BoardTile();  // 90 x 87
@@ -97,6 +105,17 @@ std::vector<QRect> TileCellsTwips(int cellWidthTwips, int cellHeightTwips, int o
 // colour; what falls outside the client is clipped. `oneRowFewer` is the Options window's rule.
 void TileBackground(Backdrop* backdrop, const QPixmap& tile, int cellWidthTwips, int cellHeightTwips,
                     int outerWidthTwips, int outerHeightTwips, bool oneRowFewer = false);
+// TileBackground with the picture a picture box holds: the tile cell is the box, whatever the size
+// of the picture in it.
+void TileFromPictureBox(Backdrop* backdrop, const QLabel* pictureBox, int outerWidthTwips, int outerHeightTwips,
+                        bool oneRowFewer = false);
+// Copies PanelTile into a picture box, which takes the picture's size plus its 2-pixel frame.
+void HoldPanelTile(QLabel* pictureBox);
+
+// What every window does first: its name and title, the program's icon, the fixed frame and the
+// client size from the outer size. Returns the window's persistent background.
+Backdrop* SetUpWindow(QWidget* window, const char* objectName, const QString& title, bool dialog,
+                      int outerWidthTwips, int outerHeightTwips);
 
 // --- Boxes ------------------------------------------------------------------------------------
 class Dialogs {

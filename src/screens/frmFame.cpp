@@ -19,13 +19,9 @@ constexpr size_t kShownNameLength = 25;
 }  // namespace
 
 frmFame::frmFame(SharedState& state, QWidget* parent) : QDialog(parent), state_(state) {
-    setObjectName("frmFame");
-    setWindowTitle("Top-Ten Scores in the Hall of Fame...");
-    setWindowIcon(AppIcon());
-    SetFixedFrame(this, true);
-    SetOuterSizeTwips(this, kOuterWidth, kOuterHeight);
+    backdrop_ =
+        SetUpWindow(this, "frmFame", "Top-Ten Scores in the Hall of Fame...", true, kOuterWidth, kOuterHeight);
     setFont(NamedFont("Tahoma", 9.75, false));
-    backdrop_ = new Backdrop(this);
 
     const QFont columns = NamedFont("Tahoma", 9.75, false);
     const QFont buttons = NamedFont("Tahoma", 8.25, false);
@@ -53,25 +49,14 @@ frmFame::frmFame(SharedState& state, QWidget* parent) : QDialog(parent), state_(
     // A name is one line of its column however long it is: the column cuts it, never wraps it.
     for (QLabel* column : {lblNum, lblNames, lblScores}) column->setWordWrap(false);
 
-    cmdClearHF = new QPushButton("&Clear Scores", this);
-    cmdClearHF->setObjectName("cmdClearHF");
-    cmdClearHF->setFont(buttons);
-    cmdClearHF->setAutoDefault(false);
-    PlaceTwips(cmdClearHF, 600, 3050, 1575, 495);
+    cmdClearHF = MakeButton(this, "cmdClearHF", "&Clear Scores", 600, 3050, 1575, 495, buttons);
     connect(cmdClearHF, &QPushButton::clicked, this, [this] { ClearScores(); });
 
     // Esc presses Return: QDialog rejects on Esc, and rejecting closes the window.
-    cmdReturn = new QPushButton("&Return", this);
-    cmdReturn->setObjectName("cmdReturn");
-    cmdReturn->setFont(buttons);
-    cmdReturn->setAutoDefault(false);
-    PlaceTwips(cmdReturn, 2400, 3050, 1575, 495);
+    cmdReturn = MakeButton(this, "cmdReturn", "&Return", 2400, 3050, 1575, 495, buttons);
     connect(cmdReturn, &QPushButton::clicked, this, &QDialog::close);
 
-    Picture1 = new QLabel(this);
-    Picture1->setObjectName("Picture1");
-    PlaceTwips(Picture1, 1920, 2000, 1560, 585);
-    Picture1->hide();
+    Picture1 = MakePictureBox(this, "Picture1", 1920, 2000, 1560, 585);
 
     for (QWidget* control :
          std::initializer_list<QWidget*>{Label2, lblNum, lblNames, lblScores, cmdClearHF, cmdReturn, Picture1})
@@ -106,12 +91,8 @@ void frmFame::ClearScores() {
 }
 
 void frmFame::TilePanel() {
-    // The picture box takes the tile's size plus its 2-pixel frame; that is the tile cell.
-    const QPixmap tile = PanelTile();
-    Picture1->setPixmap(tile);
-    Picture1->resize(tile.width() + 4, tile.height() + 4);
-    TileBackground(backdrop_, tile, Picture1->width() * kTwipsPerPixel, Picture1->height() * kTwipsPerPixel,
-                   kOuterWidth, kOuterHeight);
+    HoldPanelTile(Picture1);
+    TileFromPictureBox(backdrop_, Picture1, kOuterWidth, kOuterHeight);
 }
 
 bool frmFame::event(QEvent* event) {

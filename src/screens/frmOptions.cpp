@@ -34,27 +34,17 @@ QRadioButton* MakeOption(QWidget* parent, const char* objectName, const char* ca
     return option;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* objectName, const char* caption, int left, int top) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QLatin1String(objectName));
-    // Neither is the default button: Enter presses no button.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setFont(NamedFont("MS Sans Serif", 8.25, false));
-    PlaceTwips(button, left, top, 975, 495);
-    return button;
+// Neither is the default button: Enter presses no button.
+QPushButton* MakeOptionsButton(QWidget* parent, const char* objectName, const char* caption, int left, int top) {
+    return MakeButton(parent, objectName, QString::fromLatin1(caption), left, top, 975, 495,
+                      NamedFont("MS Sans Serif", 8.25, false));
 }
 
 }  // namespace
 
 frmOptions::frmOptions(SharedState& state, std::string programFolder, QWidget* parent)
     : QDialog(parent), state_(state), programFolder_(std::move(programFolder)) {
-    setObjectName("frmOptions");
-    setWindowTitle("Game Options");
-    setWindowIcon(AppIcon());
-    SetFixedFrame(this, true);
-    SetOuterSizeTwips(this, kOuterWidth, kOuterHeight);
-    backdrop_ = new Backdrop(this);
+    backdrop_ = SetUpWindow(this, "frmOptions", "Game Options", true, kOuterWidth, kOuterHeight);
 
     const QFont heading = NamedFont("MS Sans Serif", 9.75, true);
 
@@ -78,7 +68,7 @@ frmOptions::frmOptions(SharedState& state, std::string programFolder, QWidget* p
     optScramble = MakeOption(this, "optScramble", "Scrambled Letters", 2760, 1440, 1935, 195);
     optHidden2 = MakeOption(this, "optHidden2", "Most letters hidden", 2760, 1080, 2055, 195);
 
-    cmdReturn = MakeButton(this, "cmdReturn", "&Okay", 5280, 1320);
+    cmdReturn = MakeOptionsButton(this, "cmdReturn", "&Okay", 5280, 1320);
     connect(cmdReturn, &QPushButton::clicked, this, [this] { Okay(); });
 
     lbxPacks = new QListWidget(this);
@@ -88,12 +78,9 @@ frmOptions::frmOptions(SharedState& state, std::string programFolder, QWidget* p
     lbxPacks->setFont(NamedFont("MS Sans Serif", 8.25, false));
     PlaceTwips(lbxPacks, 360, 480, 1815, 1425);
 
-    Picture1 = new QLabel(this);
-    Picture1->setObjectName("Picture1");
-    PlaceTwips(Picture1, 3240, 1200, 1560, 585);
-    Picture1->hide();
+    Picture1 = MakePictureBox(this, "Picture1", 3240, 1200, 1560, 585);
 
-    cmdCancel = MakeButton(this, "cmdCancel", "&Cancel", 5280, 600);
+    cmdCancel = MakeOptionsButton(this, "cmdCancel", "&Cancel", 5280, 600);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     for (QWidget* control : std::initializer_list<QWidget*>{Label1, Label2, Label3, optHidden, optScramble, optHidden2,
@@ -160,13 +147,9 @@ void frmOptions::Okay() {
 }
 
 void frmOptions::TilePanel() {
-    // The picture box takes the tile's size plus its 2-pixel frame; that is the tile cell. This
-    // window's tiling stops one row short.
-    const QPixmap tile = PanelTile();
-    Picture1->setPixmap(tile);
-    Picture1->resize(tile.width() + 4, tile.height() + 4);
-    TileBackground(backdrop_, tile, Picture1->width() * kTwipsPerPixel, Picture1->height() * kTwipsPerPixel,
-                   kOuterWidth, kOuterHeight, true);
+    // This window's tiling stops one row short.
+    HoldPanelTile(Picture1);
+    TileFromPictureBox(backdrop_, Picture1, kOuterWidth, kOuterHeight, true);
 }
 
 bool frmOptions::event(QEvent* event) {

@@ -72,17 +72,6 @@ QString Spoken(const std::string& caption, bool spread) {
     return text;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
-                        int height, const QFont& font) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setFont(font);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    PlaceTwips(button, left, top, width, height);
-    return button;
-}
-
 }  // namespace
 
 frmQuorix::frmQuorix(SharedState& state, std::string programFolder, Dialogs& dialogs, RandomSource& random,
@@ -92,12 +81,7 @@ frmQuorix::frmQuorix(SharedState& state, std::string programFolder, Dialogs& dia
       programFolder_(std::move(programFolder)),
       dialogs_(dialogs),
       game_(state, [this] { return FetchPuzzleRecord(state_, programFolder_); }, *this, random) {
-    setObjectName("frmQuorix");
-    setWindowTitle("Quorix");
-    setWindowIcon(AppIcon());
-    SetFixedFrame(this, false);
-    SetOuterSizeTwips(this, kOuterWidth, kOuterHeight);
-    backdrop_ = new Backdrop(this);
+    backdrop_ = SetUpWindow(this, "frmQuorix", "Quorix", false, kOuterWidth, kOuterHeight);
 
     const QPalette system = QApplication::palette();
     const QFont tahoma = NamedFont("Tahoma", 8.25, false);
@@ -210,10 +194,7 @@ frmQuorix::frmQuorix(SharedState& state, std::string programFolder, Dialogs& dia
         CopyBoard();
     });
 
-    Picture1 = new QLabel(this);
-    Picture1->setObjectName("Picture1");
-    PlaceTwips(Picture1, 6360, 3480, 1410, 1365);
-    Picture1->hide();
+    Picture1 = MakePictureBox(this, "Picture1", 6360, 3480, 1410, 1365);
 
     backdrop_->lower();
     CopyBoard();
@@ -354,9 +335,7 @@ void frmQuorix::showEvent(QShowEvent* event) {
 void frmQuorix::Activate() {
     if (state_.FirstActivation) Picture1->setPixmap(BoardTile());
     game_.Activate();
-    // The tile cell is the picture box, whatever the size of the picture in it.
-    TileBackground(backdrop_, Picture1->pixmap(), Picture1->width() * kTwipsPerPixel,
-                   Picture1->height() * kTwipsPerPixel, kOuterWidth, kOuterHeight);
+    TileFromPictureBox(backdrop_, Picture1, kOuterWidth, kOuterHeight);
     CopyBoard();
 }
 

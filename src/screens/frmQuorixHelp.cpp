@@ -115,12 +115,7 @@ const std::array<HelpTopic, kHelpTopicCount>& HelpTopics() {
 #undef SUB
 
 frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
-    setObjectName("frmQuorixHelp");
-    setWindowTitle("Help");
-    setWindowIcon(AppIcon());
-    SetFixedFrame(this, true);
-    SetOuterSizeTwips(this, kOuterWidth, kOuterHeight);
-    backdrop_ = new Backdrop(this);
+    backdrop_ = SetUpWindow(this, "frmQuorixHelp", "Help", true, kOuterWidth, kOuterHeight);
 
     const QFont tahoma9 = NamedFont("Tahoma", 9, false);
     const QFont title = NamedFont("Tahoma", 14.25, true);
@@ -175,18 +170,11 @@ frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
     // A click and an arrow key both end up here, as does selecting an entry from code.
     connect(lbxTopics, &QListWidget::itemSelectionChanged, this, [this] { TopicsClick(); });
 
-    cmdExit = new QPushButton("Return", this);
-    cmdExit->setObjectName("cmdExit");
-    cmdExit->setFont(NamedFont("MS Sans Serif", 8.25, false));
     // Not a default button: Enter does not close the window any more than Esc does.
-    cmdExit->setAutoDefault(false);
-    PlaceTwips(cmdExit, 3120, 4080, 4335, 375);
+    cmdExit = MakeButton(this, "cmdExit", "Return", 3120, 4080, 4335, 375, NamedFont("MS Sans Serif", 8.25, false));
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::close);
 
-    Picture1 = new QLabel(this);
-    Picture1->setObjectName("Picture1");
-    PlaceTwips(Picture1, 6120, 1320, 1560, 585);
-    Picture1->hide();
+    Picture1 = MakePictureBox(this, "Picture1", 6120, 1320, 1560, 585);
 
     for (QWidget* control : std::initializer_list<QWidget*>{Label1, Label6, Label2, tbxText, Label4, Label3,
                                                              Label12, Label5, lbxTopics, cmdExit, Picture1})
@@ -227,12 +215,8 @@ void frmQuorixHelp::Activate() {
 }
 
 void frmQuorixHelp::TilePanel() {
-    // The picture box takes the tile's size plus its 2-pixel frame; that is the tile cell.
-    const QPixmap tile = PanelTile();
-    Picture1->setPixmap(tile);
-    Picture1->resize(tile.width() + 4, tile.height() + 4);
-    TileBackground(backdrop_, tile, Picture1->width() * kTwipsPerPixel, Picture1->height() * kTwipsPerPixel,
-                   kOuterWidth, kOuterHeight);
+    HoldPanelTile(Picture1);
+    TileFromPictureBox(backdrop_, Picture1, kOuterWidth, kOuterHeight);
 }
 
 bool frmQuorixHelp::event(QEvent* event) {

@@ -49,12 +49,9 @@ const IntroPageContent& IntroPageText(int page) {
 
 namespace {
 
-QPushButton* MakeButton(QWidget* parent, const char* objectName, const char* caption, int left) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QLatin1String(objectName));
-    button->setFont(NamedFont("MS Sans Serif", 8.25, false));
-    PlaceTwips(button, left, 4560, 1300, 400);
-    return button;
+QPushButton* MakeIntroButton(QWidget* parent, const char* objectName, const char* caption, int left) {
+    return MakeButton(parent, objectName, QString::fromLatin1(caption), left, 4560, 1300, 400,
+                      NamedFont("MS Sans Serif", 8.25, false));
 }
 
 QLabel* MakePanel(QWidget* parent, const char* objectName, int left, int top, int width, int height,
@@ -75,25 +72,10 @@ QLabel* MakeTitlePiece(QWidget* parent, const char* objectName, int left, int wi
     return label;
 }
 
-QLabel* MakePictureBox(QWidget* parent, const char* objectName, int left, int top, int width, int height,
-                       const QPixmap& picture) {
-    auto* box = new QLabel(parent);
-    box->setObjectName(QLatin1String(objectName));
-    box->setPixmap(picture);
-    PlaceTwips(box, left, top, width, height);
-    box->hide();
-    return box;
-}
-
 }  // namespace
 
 frmQuorixIntro::frmQuorixIntro(SharedState& state, QWidget* parent) : QWidget(parent), state_(state) {
-    setObjectName("frmQuorixIntro");
-    setWindowTitle("Quorix");
-    setWindowIcon(AppIcon());
-    SetFixedFrame(this, false);
-    SetOuterSizeTwips(this, kOuterWidth, kOuterHeight);
-    backdrop_ = new Backdrop(this);
+    backdrop_ = SetUpWindow(this, "frmQuorixIntro", "Quorix", false, kOuterWidth, kOuterHeight);
 
     // Built back to front, so that each control is raised above the ones before it.
     Label6 = MakeLabel(this, "Label6", 0, 0, 8460, 5545);
@@ -124,12 +106,15 @@ frmQuorixIntro::frmQuorixIntro(SharedState& state, QWidget* parent) : QWidget(pa
     lblCopyR->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblCopyR->setText("Version 1.3");
 
-    cmdPlay = MakeButton(this, "cmdPlay", "&Play Game", 1320);
-    cmdHelp = MakeButton(this, "cmdHelp", "&Instructions", 2840);
-    cmdQuit = MakeButton(this, "cmdQuit", "&Quit", 5880);
-    Picture1 = MakePictureBox(this, "Picture1", 240, 3840, 615, 615, PanelTile());
-    cmdMore = MakeButton(this, "cmdMore", "&More", 4360);
-    picbrdbck = MakePictureBox(this, "picbrdbck", 240, 2400, 1410, 1365, BoardTile());
+    // No default or cancel button: Enter and Esc press nothing.
+    cmdPlay = MakeIntroButton(this, "cmdPlay", "&Play Game", 1320);
+    cmdHelp = MakeIntroButton(this, "cmdHelp", "&Instructions", 2840);
+    cmdQuit = MakeIntroButton(this, "cmdQuit", "&Quit", 5880);
+    Picture1 = MakePictureBox(this, "Picture1", 240, 3840, 615, 615);
+    Picture1->setPixmap(PanelTile());
+    cmdMore = MakeIntroButton(this, "cmdMore", "&More", 4360);
+    picbrdbck = MakePictureBox(this, "picbrdbck", 240, 2400, 1410, 1365);
+    picbrdbck->setPixmap(BoardTile());
 
     for (QWidget* control : std::initializer_list<QWidget*>{Label6, Label10, Label11, Label12, Label1, label100,
                                                              Label3, Label4, lblquit, lblCopyR, cmdPlay, cmdHelp,
@@ -137,8 +122,6 @@ frmQuorixIntro::frmQuorixIntro(SharedState& state, QWidget* parent) : QWidget(pa
         control->raise();
     backdrop_->lower();
 
-    // No default or cancel button: Enter and Esc press nothing.
-    for (QPushButton* button : {cmdPlay, cmdHelp, cmdMore, cmdQuit}) button->setAutoDefault(false);
     setTabOrder(cmdPlay, cmdHelp);
     setTabOrder(cmdHelp, cmdMore);
     setTabOrder(cmdMore, cmdQuit);
@@ -155,9 +138,7 @@ frmQuorixIntro::frmQuorixIntro(SharedState& state, QWidget* parent) : QWidget(pa
     state_.SettingsSection = std::string(kSettingsSection);
     state_.IntroPage = 0;
     NextIntroPage();
-    // The tile cell is the size of the box that holds the tile.
-    TileBackground(backdrop_, picbrdbck->pixmap(), picbrdbck->width() * kTwipsPerPixel,
-                   picbrdbck->height() * kTwipsPerPixel, kOuterWidth, kOuterHeight);
+    TileFromPictureBox(backdrop_, picbrdbck, kOuterWidth, kOuterHeight);
     CentreOn(this, nullptr);
 }
 
