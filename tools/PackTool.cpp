@@ -15,14 +15,27 @@ std::string Fault(std::string_view file, std::size_t line, const std::string& wh
 // Names the first position whose code cannot be shifted, so the author can find it.
 std::string UnshiftableAt(std::string_view line, bool encode) {
     for (std::size_t i = 1; i <= line.size(); ++i) {
-        const int step = static_cast<int>(i) / kShiftPeriod;
         const int code = static_cast<unsigned char>(line[i - 1]);
-        const int moved = encode ? code + step - kShiftBase : code + kShiftBase - step;
+        const int moved = ShiftCode(code, i, encode);
         if (moved < 0 || moved > 255)
             return "character code " + std::to_string(code) + " at position " + std::to_string(i) +
                    (encode ? " cannot be encoded" : " decodes outside 0 to 255");
     }
     return "a character cannot be shifted";
+}
+
+// The 1-based number of the first line that ends in anything but CR LF; 0 when there is none.
+std::size_t FirstLineWithBadEnd(std::string_view text) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+            ++line;
+        } else if (text[i] == '\r' || text[i] == '\n') {
+            return line;
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -78,24 +91,9 @@ Result Decode(std::string_view pack, std::string_view fileName) {
 std::vector<std::string> Check(std::string_view pack, std::string_view fileName) {
     std::vector<std::string> faults;
     // The game counts exactly two characters per line end, so anything but CR LF misplaces records.
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    std::size_t lineNumber = 1;
-    bool badEnds = false;
-    while (start < pack.size()) {
-        const auto end = pack.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back(pack.substr(start));
-            break;
-        }
-        if (!(pack[end] == '\r' && end + 1 < pack.size() && pack[end + 1] == '\n')) {
-            if (!badEnds) faults.push_back(Fault(fileName, lineNumber, "line ends must be CR LF"));
-            badEnds = true;
-        }
-        lines.push_back(pack.substr(start, end - start));
-        start = end + ((pack[end] == '\r' && end + 1 < pack.size() && pack[end + 1] == '\n') ? 2 : 1);
-        ++lineNumber;
-    }
+    if (const std::size_t bad = FirstLineWithBadEnd(pack); bad != 0)
+        faults.push_back(Fault(fileName, bad, "line ends must be CR LF"));
+    const std::vector<std::string> lines = SplitLines(pack);
     if (lines.empty()) {
         faults.push_back(Fault(fileName, 1, "the file is empty: it needs a header line"));
         return faults;

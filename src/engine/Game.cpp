@@ -19,8 +19,6 @@ constexpr long long kWrongGuessCost = 50;
 constexpr int kMaxLetterValue = 20;
 constexpr char kMarker = '~';
 
-bool IsFixed(char c) { return kFixedCharacters.find(c) != std::string_view::npos; }
-
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string UpperCase(std::string_view text) {
@@ -38,7 +36,7 @@ bool HasCharOutside(std::string_view text, std::string_view excluded) {
 bool CanScramble(std::string_view answer) {
     std::set<char> movable;
     for (const char c : answer)
-        if (!IsFixed(c)) movable.insert(c);
+        if (!IsFixedCharacter(c)) movable.insert(c);
     return movable.size() >= 2;
 }
 
@@ -329,7 +327,7 @@ void Game::BuildLineDisplays() {
         if (state_.GameType == kHidden) {
             line.Display = answer;
             for (char& c : line.Display)
-                if (!IsFixed(c)) c = '_';
+                if (!IsFixedCharacter(c)) c = '_';
             continue;
         }
         line.Display = answer;
@@ -376,7 +374,7 @@ void Game::RefreshDisplay() {
 
 void Game::HideShownLetterButtons() {
     for (const char c : ShownCharacters(LineAt(CurrentLine).Display))
-        if (!IsFixed(c)) HideLetterButton(c);
+        if (!IsFixedCharacter(c)) HideLetterButton(c);
 }
 
 char Game::PickRandomChar(const std::string& text, std::string_view excluded) {
@@ -431,7 +429,7 @@ void Game::ShowUnderline() {
     for (const char c : LineAt(CurrentLine).Display) {
         // only a lowercase letter is ever moved into place by its button: a capital, a digit or
         // a sign is not marked even when a button of the same name is hidden
-        const bool placed = !IsFixed(c) && c >= 'a' && c <= 'z' && !board.LetterVisible[LetterButtonIndex(c)];
+        const bool placed = c >= 'a' && c <= 'z' && !board.LetterVisible[LetterButtonIndex(c)];
         underline += placed ? '_' : ' ';
     }
     board.UnderlnCaption = std::move(underline);

@@ -3,22 +3,15 @@
 #include <algorithm>
 #include <set>
 
+#include "Text.h"
+
 namespace quorix {
 
 namespace {
 
 // The numeric value of the record's first two characters: leading blanks skipped, an optional
 // sign, then digits up to the first other character; no number gives 0.
-int CountOf(std::string_view record) {
-    const auto head = record.substr(0, 2);
-    std::size_t i = 0;
-    while (i < head.size() && head[i] == ' ') ++i;
-    bool negative = false;
-    if (i < head.size() && (head[i] == '-' || head[i] == '+')) negative = head[i++] == '-';
-    int value = 0;
-    while (i < head.size() && head[i] >= '0' && head[i] <= '9') value = value * 10 + (head[i++] - '0');
-    return negative ? -value : value;
-}
+int CountOf(std::string_view record) { return static_cast<int>(LeadingNumber(record.substr(0, 2))); }
 
 // The comma-ended entries after the count; the text after the last comma is returned apart.
 std::vector<std::string_view> Entries(std::string_view body, std::string_view& rest) {
@@ -32,25 +25,17 @@ std::vector<std::string_view> Entries(std::string_view body, std::string_view& r
     return entries;
 }
 
-bool IsFixed(char c) { return kFixedCharacters.find(c) != std::string_view::npos; }
-
 }  // namespace
 
 void ParsePuzzleRecord(std::string_view record, PuzzleLines& lines, std::int16_t& lineCount) {
     lineCount = static_cast<std::int16_t>(CountOf(record));
-    const std::string_view body = record.size() > 2 ? record.substr(2) : std::string_view();
-    std::size_t start = 0;
+    std::string_view rest;
+    const auto entries = Entries(record.size() > 2 ? record.substr(2) : std::string_view(), rest);
     const int filled = std::min<int>(lineCount, kMaxLines);
     for (int i = 1; i <= filled; ++i) {
-        std::string_view entry;
-        const auto comma = start <= body.size() ? body.find(',', start) : std::string_view::npos;
-        if (comma == std::string_view::npos) {
-            // no comma left: the line stays empty and so do the ones after it
-            start = body.size() + 1;
-        } else {
-            entry = body.substr(start, comma - start);
-            start = comma + 1;
-        }
+        // past the last comma-ended entry the lines stay empty
+        const std::string_view entry =
+            static_cast<std::size_t>(i) <= entries.size() ? entries[i - 1] : std::string_view();
         lines[i].Relation = std::string(entry.substr(0, 1));
         lines[i].Answer = std::string(entry.size() > 1 ? entry.substr(1) : std::string_view());
     }
@@ -92,7 +77,7 @@ std::vector<std::string> RecordFaults(std::string_view record, RecordRules rules
         std::set<char> letters;
         bool allowed = true;
         for (const char c : text) {
-            if (IsFixed(c)) continue;
+            if (IsFixedCharacter(c)) continue;
             letters.insert(c);
             if (c < 'a' || c > 'z') allowed = false;
         }

@@ -23,6 +23,7 @@ using PuzzleLines = std::array<PuzzleLine, kLineSlots>;
 
 // Blank, hyphen and semicolon: never hidden, never scrambled, never starter letters.
 inline constexpr std::string_view kFixedCharacters = "- ;";
+inline bool IsFixedCharacter(char c) { return kFixedCharacters.find(c) != std::string_view::npos; }
 
 // Sets lineCount from the record's first two characters and Relation and Answer of lines
 // 1..lineCount. Only the first kMaxLines lines are written, whatever the count says; a

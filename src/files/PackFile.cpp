@@ -9,13 +9,16 @@ const std::string FallbackRecord =
     "07SError,SPuzzlePack File,Scould not be found;,Shas been corrupted;,"
     "Sor is out of date;,Scopy a puzzle pack,Sinto the game folder,";
 
+int ShiftCode(int code, std::size_t position, bool encode) {
+    const int step = static_cast<int>(position) / kShiftPeriod;
+    return encode ? code + (step - kShiftBase) : code + (kShiftBase - step);
+}
+
 std::optional<std::string> ShiftLine(std::string_view line, bool encode) {
     std::string shifted;
     shifted.reserve(line.size());
     for (std::size_t i = 1; i <= line.size(); ++i) {
-        const int step = static_cast<int>(i) / kShiftPeriod;
-        const int code = static_cast<unsigned char>(line[i - 1]);
-        const int moved = encode ? code + (step - kShiftBase) : code + (kShiftBase - step);
+        const int moved = ShiftCode(static_cast<unsigned char>(line[i - 1]), i, encode);
         if (moved < 0 || moved > 255) return std::nullopt;
         shifted.push_back(static_cast<char>(static_cast<unsigned char>(moved)));
     }

@@ -24,6 +24,8 @@ inline constexpr std::string_view kDefaultPackName = "PuzzlePack01.dat";
 // The puzzle shown in place of any puzzle of a pack that cannot be used.
 extern const std::string FallbackRecord;
 
+// The code at 1-based `position` of a line, shifted; outside 0..255 when it cannot be.
+int ShiftCode(int code, std::size_t position, bool encode);
 // Shifts every character of `line`; nullopt when a code would leave 0..255 (a damaged or
 // foreign file, or a character that cannot be encoded).
 std::optional<std::string> ShiftLine(std::string_view line, bool encode);

@@ -12,7 +12,7 @@ std::string Trim(std::string_view text);
 
 // The whole number at the start of `text` after leading blanks: an optional sign and digits,
 // stopping at the first other character; 0 when there is none. Saturates instead of
-// overflowing. `isWhole` tells whether a fraction or exponent followed the digits.
+// overflowing. `fractional` tells whether a fraction or exponent followed the digits.
 struct LeadingNumberResult {
     std::int64_t value = 0;
     bool found = false;
