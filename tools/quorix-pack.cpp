@@ -6,7 +6,11 @@
 #include <cstdio>
 #include <iostream>
 
+#include "PackLint.h"
 #include "PackTool.h"
+#ifdef QUORIX_HAVE_WORDNET
+#include "WordNetLexicon.h"
+#endif
 
 namespace {
 
@@ -38,6 +42,38 @@ int Report(const std::vector<std::string>& faults, std::ostream& out = std::cerr
     return faults.empty() ? 0 : kExitFaults;
 }
 
+int Lint(const QStringList& files, bool strict) {
+#ifdef QUORIX_HAVE_WORDNET
+    std::vector<quorix::packtool::PackInput> packs;
+    bool unreadable = false;
+    for (const QString& file : files) {
+        std::string bytes;
+        if (!ReadWhole(file, bytes)) {
+            std::cout << file.toStdString() << ":0: cannot be read\n";
+            unreadable = true;
+            continue;
+        }
+        packs.push_back({file.toStdString(), std::move(bytes)});
+    }
+    std::string error;
+    auto lexicon = quorix::packtool::WordNetLexicon::Open(error);
+    if (!lexicon) {
+        std::cerr << "quorix-pack: " << error << "\n";
+        return kExitUsage;
+    }
+    const auto report = quorix::packtool::Lint(*lexicon, packs);
+    for (const auto& line : report.lines) std::cout << line << "\n";
+    if (unreadable || report.failedCheck) return kExitFaults;
+    return strict && report.warnings > 0 ? kExitFaults : 0;
+#else
+    (void)files;
+    (void)strict;
+    std::cerr << "quorix-pack: lint needs WordNet, which this build was made without. Install it\n"
+                 "(sudo apt-get install wordnet-dev wordnet-base), then configure and build again.\n";
+    return kExitUsage;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -50,9 +86,11 @@ int main(int argc, char* argv[]) {
         "Commands:\n"
         "  encode PLAIN OUT.dat   turn decoded lines (header first) into a pack\n"
         "  decode PACK.dat        print the decoded lines of a pack\n"
-        "  check PACK.dat...      report every record that cannot be played\n\n"
+        "  check PACK.dat...      report every record that cannot be played\n"
+        "  lint [--strict] PACK.dat...\n"
+        "                         check every link against WordNet and score each puzzle\n\n"
         "Run 'quorix-pack COMMAND --help' for one command."));
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("encode, decode or check"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("encode, decode, check or lint"));
     const QCommandLineOption help = parser.addHelpOption();
     parser.parse(QCoreApplication::arguments());
 
@@ -82,9 +120,21 @@ int main(int argc, char* argv[]) {
         parser.addPositionalArgument(QStringLiteral("check"), QStringLiteral("the command"), QStringLiteral("check"));
         parser.addPositionalArgument(QStringLiteral("PACK.dat"), QStringLiteral("pack files to check"),
                                      QStringLiteral("PACK.dat..."));
+    } else if (command == QLatin1String("lint")) {
+        parser.setApplicationDescription(QStringLiteral(
+            "Checks every link of every pack against WordNet and scores each puzzle's difficulty.\n"
+            "Prints FILE:LINE: lines: each puzzle's score, then every link WordNet does not confirm,\n"
+            "every giveaway antonym and every link used before (in any of the packs given), and ends\n"
+            "with the totals. A pack that fails 'check' is reported as 'check' reports it (exit 1).\n"
+            "Warnings exit with 0, or with 1 under --strict."));
+        parser.addPositionalArgument(QStringLiteral("lint"), QStringLiteral("the command"), QStringLiteral("lint"));
+        parser.addPositionalArgument(QStringLiteral("PACK.dat"), QStringLiteral("pack files to lint"),
+                                     QStringLiteral("PACK.dat..."));
     } else {
         return Usage(parser, QStringLiteral("unknown command '%1'").arg(command));
     }
+    const QCommandLineOption strict(QStringLiteral("strict"), QStringLiteral("exit with 1 on any warning"));
+    if (command == QLatin1String("lint")) parser.addOption(strict);
     if (!parser.parse(QCoreApplication::arguments())) return Usage(parser, parser.errorText());
     if (parser.isSet(help)) parser.showHelp(0);
     const QStringList files = parser.positionalArguments().mid(1);
@@ -112,6 +162,10 @@ int main(int argc, char* argv[]) {
         const auto result = quorix::packtool::Decode(pack, files[0].toStdString());
         std::cout << result.output;
         return Report(result.faults);
+    }
+    if (command == QLatin1String("lint")) {
+        if (files.isEmpty()) return Usage(parser, QStringLiteral("lint takes at least one PACK.dat"));
+        return Lint(files, parser.isSet(strict));
     }
     if (files.isEmpty()) return Usage(parser, QStringLiteral("check takes at least one PACK.dat"));
     std::vector<std::string> faults;
