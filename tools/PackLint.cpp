@@ -264,6 +264,7 @@ std::string Totals(int links, int confirmed) {
 LintReport Lint(Lexicon& lexicon, const std::vector<PackInput>& packs) {
     LintReport report;
     RepeatFinder repeats;
+    int linted = 0;
     for (const auto& pack : packs) {
         const auto faults = Check(pack.bytes, pack.file);
         if (!faults.empty()) {
@@ -271,6 +272,7 @@ LintReport Lint(Lexicon& lexicon, const std::vector<PackInput>& packs) {
             report.failedCheck = true;
             continue;
         }
+        ++linted;
         int links = 0, confirmed = 0;
         const auto fileLines = SplitLines(pack.bytes);
         for (std::size_t n = 1; n < fileLines.size(); ++n) {
@@ -313,7 +315,8 @@ LintReport Lint(Lexicon& lexicon, const std::vector<PackInput>& packs) {
         report.links += links;
         report.confirmed += confirmed;
     }
-    report.lines.push_back("total: " + Totals(report.links, report.confirmed));
+    // a run that linted nothing has no totals: its output is the check's, line for line
+    if (linted > 0) report.lines.push_back("total: " + Totals(report.links, report.confirmed));
     return report;
 }
 
