@@ -59,8 +59,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kOpposit
     {"up", "down"}, {"over", "under"}, {"pre", "post"}, {"pro", "con"}, {"en", "dis"}, {"max", "min"},
 }};
 
-// A stem this short is a coincidence of spelling rather than the same word.
+// A stem this short is a coincidence of spelling rather than the same word; a negating prefix
+// needs less (do, undo).
 constexpr std::size_t kShortestStem = 3;
+constexpr std::size_t kShortestNegated = 2;
 
 std::optional<std::string> SwappedPrefix(std::string_view a, std::string_view b) {
     for (const auto& [one, other] : kOppositePrefixes) {
@@ -138,8 +140,8 @@ std::optional<std::string> Giveaway(std::string_view upperText, std::string_view
     if (a.empty() || b.empty() || a == b) return std::nullopt;
     for (const auto prefix : kNegatingPrefixes) {
         const std::string name = "\"" + std::string(prefix.back() == '-' ? prefix.substr(0, prefix.size() - 1) : prefix) + "-\"";
-        if (StartsWith(b, prefix) && a.size() >= kShortestStem && b.substr(prefix.size()) == a) return name + " added";
-        if (StartsWith(a, prefix) && b.size() >= kShortestStem && a.substr(prefix.size()) == b) return name + " removed";
+        if (StartsWith(b, prefix) && a.size() >= kShortestNegated && b.substr(prefix.size()) == a) return name + " added";
+        if (StartsWith(a, prefix) && b.size() >= kShortestNegated && a.substr(prefix.size()) == b) return name + " removed";
     }
     for (const auto& [x, y] : {std::pair{"ful", "less"}, std::pair{"less", "ful"}}) {
         const std::string_view from = x, to = y;
