@@ -257,6 +257,15 @@ Difficulty Score(const Puzzle& puzzle, const std::vector<LinkVerdict>& verdicts,
     return d;
 }
 
+Assessment Assess(Lexicon& lexicon, const Puzzle& puzzle) {
+    Assessment a;
+    for (const auto& link : puzzle.links) a.verdicts.push_back(CheckLink(lexicon, link));
+    std::vector<WordFacts> middleFacts;
+    for (std::size_t i = 1; i + 1 < puzzle.texts.size(); ++i) middleFacts.push_back(FactsOf(lexicon, puzzle.texts[i]));
+    a.difficulty = Score(puzzle, a.verdicts, middleFacts);
+    return a;
+}
+
 std::string Totals(int links, int confirmed) {
     char share[16];
     std::snprintf(share, sizeof share, "%.1f", links > 0 ? 100.0 * confirmed / links : 0.0);
@@ -280,11 +289,7 @@ LintReport Lint(Lexicon& lexicon, const std::vector<PackInput>& packs) {
         for (std::size_t n = 1; n < fileLines.size(); ++n) {
             const std::size_t fileLine = n + 1;
             const Puzzle puzzle = ExtractLinks(*ShiftLine(fileLines[n], false));
-            std::vector<LinkVerdict> verdicts;
-            for (const auto& link : puzzle.links) verdicts.push_back(CheckLink(lexicon, link));
-            std::vector<WordFacts> middleFacts;
-            for (std::size_t i = 1; i + 1 < puzzle.texts.size(); ++i) middleFacts.push_back(FactsOf(lexicon, puzzle.texts[i]));
-            const Difficulty d = Score(puzzle, verdicts, middleFacts);
+            const auto [verdicts, d] = Assess(lexicon, puzzle);
             const std::string at = At(pack.file, fileLine);
             report.lines.push_back(at + "score " + std::to_string(d.Score()) + " (rarity " + std::to_string(d.rarity) +
                                    ", length " + std::to_string(d.length) + ", turns " + std::to_string(d.turns) +

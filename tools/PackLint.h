@@ -135,6 +135,13 @@ int CountTurns(const std::vector<LinkVerdict>& verdicts);
 Difficulty Score(const Puzzle& puzzle, const std::vector<LinkVerdict>& verdicts,
                  const std::vector<WordFacts>& middleFacts);
 
+// Every link of a puzzle checked, and its difficulty.
+struct Assessment {
+    std::vector<LinkVerdict> verdicts;
+    Difficulty difficulty;
+};
+Assessment Assess(Lexicon& lexicon, const Puzzle& puzzle);
+
 // --- the whole run ---
 
 struct PackInput {

@@ -1,0 +1,153 @@
+// What the shipped packs say, as the build encoded them: chains that drift rather than zigzag, no
+// giveaways, nothing used over and over, phrases spread through each pack, difficulty rising.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "PackFile.h"
+#include "PackLint.h"
+#include "PackTool.h"
+#ifdef QUORIX_HAVE_WORDNET
+#include "WordNetLexicon.h"
+#endif
+
+namespace quorix::packtool {
+namespace {
+
+struct ShippedPuzzle {
+    std::string pack;
+    std::size_t fileLine;
+    Puzzle puzzle;
+};
+
+struct Shipped {
+    const char* name;
+    std::size_t minPhrases;
+};
+constexpr Shipped kPacks[] = {{"PuzzlePack01.dat", 4}, {"PuzzlePack02.dat", 6}};
+
+std::vector<ShippedPuzzle> Read(const char* name) {
+    std::ifstream in(std::string(QUORIX_BIN_DIR) + "/" + name, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<ShippedPuzzle> puzzles;
+    const auto lines = SplitLines(bytes);
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+        const auto record = ShiftLine(lines[n], false);
+        if (record) puzzles.push_back({name, n + 1, ExtractLinks(*record)});
+    }
+    return puzzles;
+}
+
+std::string Where(const ShippedPuzzle& p) { return p.pack + ":" + std::to_string(p.fileLine); }
+
+std::string Lowered(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool StrictlyAlternates(const Puzzle& p) {
+    for (std::size_t i = 1; i < p.links.size(); ++i)
+        if (p.links[i].antonym == p.links[i - 1].antonym) return false;
+    return true;
+}
+
+// Two words with a blank between them; a hyphenated compound is one word.
+bool IsTwoWordPhrase(const std::string& text) {
+    const auto blank = text.find(' ');
+    return blank != std::string::npos && blank > 0 && blank + 1 < text.size() && text.find(' ', blank + 1) == std::string::npos;
+}
+
+TEST(ShippedPackContentTest, AtMostHalfThePuzzlesOfEachPackStrictlyAlternate) {
+    for (const auto& pack : kPacks) {
+        SCOPED_TRACE(pack.name);
+        const auto puzzles = Read(pack.name);
+        ASSERT_FALSE(puzzles.empty());
+        std::size_t alternating = 0;
+        for (const auto& p : puzzles) alternating += StrictlyAlternates(p.puzzle) ? 1 : 0;
+        EXPECT_LE(2 * alternating, puzzles.size()) << alternating << " of " << puzzles.size() << " alternate S and A";
+    }
+}
+
+TEST(ShippedPackContentTest, NoAntonymGivesItselfAway) {
+    for (const auto& pack : kPacks) {
+        for (const auto& p : Read(pack.name))
+            for (const auto& link : p.puzzle.links)
+                if (link.antonym)
+                    if (const auto why = Giveaway(link.upper, link.lower))
+                        ADD_FAILURE() << Where(p) << " line " << link.line << ": " << link.upper << " / " << link.lower << ": " << *why;
+    }
+}
+
+TEST(ShippedPackContentTest, NoLinkIsUsedTwiceAcrossBothPacks) {
+    RepeatFinder repeats;
+    for (const auto& pack : kPacks) {
+        for (const auto& p : Read(pack.name))
+            for (const auto& link : p.puzzle.links)
+                if (const auto first = repeats.Seen(link.upper, link.lower, {p.pack, p.fileLine, link.line}))
+                    ADD_FAILURE() << Where(p) << " line " << link.line << ": " << link.upper << " / " << link.lower
+                                  << " is used at " << first->file << ":" << first->fileLine << " already";
+    }
+}
+
+TEST(ShippedPackContentTest, NoWordIsInMoreThanTwoPuzzlesAcrossBothPacks) {
+    std::map<std::string, std::set<std::string>> puzzlesOf;
+    for (const auto& pack : kPacks)
+        for (const auto& p : Read(pack.name))
+            for (const auto& text : p.puzzle.texts) puzzlesOf[Lowered(text)].insert(Where(p));
+    for (const auto& [word, where] : puzzlesOf) {
+        if (where.size() <= 2) continue;
+        std::ostringstream places;
+        for (const auto& w : where) places << " " << w;
+        ADD_FAILURE() << "\"" << word << "\" is in " << where.size() << " puzzles:" << places.str();
+    }
+}
+
+TEST(ShippedPackContentTest, TwoWordPhrasesRunThroughEachPackOneAPuzzleAtMost) {
+    for (const auto& pack : kPacks) {
+        SCOPED_TRACE(pack.name);
+        const auto puzzles = Read(pack.name);
+        ASSERT_FALSE(puzzles.empty());
+        std::size_t phrases = 0;
+        std::size_t perThird[3] = {0, 0, 0};
+        for (std::size_t k = 0; k < puzzles.size(); ++k) {
+            const auto& texts = puzzles[k].puzzle.texts;
+            std::size_t here = 0;
+            for (std::size_t i = 1; i + 1 < texts.size(); ++i) here += IsTwoWordPhrase(texts[i]) ? 1 : 0;
+            EXPECT_LE(here, 1u) << Where(puzzles[k]) << " holds " << here << " phrases";
+            phrases += here;
+            perThird[std::min<std::size_t>(2, 3 * k / puzzles.size())] += here;
+        }
+        EXPECT_GE(phrases, pack.minPhrases);
+        for (int third = 0; third < 3; ++third) EXPECT_GT(perThird[third], 0u) << "no phrase in third " << third + 1;
+    }
+}
+
+TEST(ShippedPackContentTest, EachPackRisesByTheLintersDifficultyScore) {
+#ifdef QUORIX_HAVE_WORDNET
+    std::string error;
+    auto lexicon = WordNetLexicon::Open(error);
+    ASSERT_TRUE(lexicon) << error;
+    for (const auto& pack : kPacks) {
+        SCOPED_TRACE(pack.name);
+        int previous = -1;
+        std::string previousWhere;
+        for (const auto& p : Read(pack.name)) {
+            const int score = Assess(*lexicon, p.puzzle).difficulty.Score();
+            EXPECT_GE(score, previous) << Where(p) << " scores " << score << ", below " << previousWhere << " (" << previous << ")";
+            previous = score;
+            previousWhere = Where(p);
+        }
+    }
+#else
+    GTEST_SKIP() << "built without WordNet";
+#endif
+}
+
+}  // namespace
+}  // namespace quorix::packtool
