@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-wine fonts-liberation2)
+# quorix-pack lint reads WordNet's database through its C library.
+packages+=(wordnet-dev wordnet-base)
 if [ "${1:-}" = "--tests" ]; then
   packages+=(clang)
 fi
