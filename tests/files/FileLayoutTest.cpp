@@ -138,6 +138,21 @@ TEST_F(FileLayoutTest, InstalledScoresLiveInTheUserFolderMadeAtTheFirstSave) {
     EXPECT_EQ(again.TopScoreTable[0].Name, "Ann");
 }
 
+TEST_F(FileLayoutTest, ASaveThatCannotMakeItsFolderFailsAndNoProgramFolderIsMade) {
+    MemorySettingsStore store;
+    Pack("prefix/share/quorix", "PuzzlePack01.dat", kSmallPack);
+    WriteFile(root.file("home/.local"), "a file where the data folder would go");
+    const FileLayout installed = FindFileLayout(Dir("prefix/bin"), Environment(), ReadOnly);
+    SharedState state;
+    LoadTopScores(state, installed);
+    EXPECT_FALSE(SaveOnQuit(state, installed, store));
+
+    const FileLayout portable = FileLayout::Portable(Dir("gone"));
+    LoadTopScores(state, portable);
+    EXPECT_FALSE(SaveOnQuit(state, portable, store));
+    EXPECT_FALSE(fs::exists(root.file("gone")));
+}
+
 TEST_F(FileLayoutTest, AReadOnlyPortableCopyStartsFromTheTableBesideTheProgram) {
     Pack("portable", "PuzzlePack01.dat", kSmallPack);
     WriteFile(Dir("portable") + "TopScores.ini", "300~Beside\r\n");
