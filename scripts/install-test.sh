@@ -18,7 +18,15 @@ appstreamcli validate --no-net --explain "data/$id.metainfo.xml"
 
 echo "== install into a staging folder"
 stage=$(mktemp -d /tmp/quorix-stage-XXXXXX)
-trap 'rm -rf "$stage"' EXIT
+installed=""
+cleanup() {
+  rm -rf "$stage"
+  # A failed run leaves no package of its own behind on the machine.
+  if [ -n "$installed" ]; then
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 quorix >/dev/null || true
+  fi
+}
+trap cleanup EXIT
 cmake --install "$build" --prefix "$stage" >/dev/null
 expected=(
   bin/quorix bin/quorix-pack share/quorix/PuzzlePack01.dat share/quorix/PuzzlePack02.dat
@@ -47,10 +55,12 @@ dpkg-deb --field "$deb" Depends | grep -q fonts-liberation2
 # Two runs on one machine would install and remove the same package under each other.
 exec 9>/tmp/quorix-package-test.lock
 flock 9
+installed=yes
 as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 \
   "$(realpath "$deb")" >/dev/null
 scripts/smoke-run.sh /usr
 as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 quorix >/dev/null
+installed=""
 if dpkg-query -W -f='${Status}' quorix 2>/dev/null | grep -q installed; then
   echo "install-test: quorix is still installed" >&2
   exit 1
