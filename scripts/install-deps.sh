@@ -10,6 +10,13 @@ packages+=(wordnet-dev wordnet-base)
 if [ "${1:-}" = "--tests" ]; then
   packages+=(clang)
 fi
+# The install and package test: validators, a virtual display to play on, the package tools.
+if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--shots" ]; then
+  packages+=(desktop-file-utils appstream xvfb xdotool dpkg-dev file)
+fi
+if [ "${1:-}" = "--shots" ]; then
+  packages+=(imagemagick)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
