@@ -49,6 +49,13 @@ int ParseLastPuzzle(std::string_view text) {
     return static_cast<int>(number.value);
 }
 
+bool SwitchIsOn(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower == "true" || lower == "yes" || lower == "on" || lower == "1";
+}
+
 void LoadSettings(SharedState& state, const std::string& programFolder, SettingsStore& store) {
     state.GameType = kHidden;
     state.ShowStarterLetters = true;
@@ -59,6 +66,8 @@ void LoadSettings(SharedState& state, const std::string& programFolder, Settings
     LoadTopScores(state, programFolder);
     state.PackName = ReadSetting(store, state.SettingsSection, kKeyPuzzlePack);
     EnsurePackFile(state, programFolder, store);
+    // Only the player writes it; the command line may already have turned the marks on.
+    if (SwitchIsOn(ReadSetting(store, state.SettingsSection, kKeyRelationMarks))) state.RelationMarks = true;
 }
 
 void EnsurePackFile(SharedState& state, const std::string& programFolder, SettingsStore& store) {

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
@@ -47,6 +48,15 @@ int main(int argc, char** argv) {
     const std::string programFolder =
         quorix::AddBackslash(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
     quorix::SharedState state;
+    {
+        QCommandLineParser parser;
+        const QCommandLineOption relationMarks(
+            QStringLiteral("relation-marks"),
+            QStringLiteral("Mark every line with its relation: = for a synonym, a struck-through = for an antonym."));
+        parser.addOption(relationMarks);
+        parser.process(app);
+        state.RelationMarks = parser.isSet(relationMarks);
+    }
     quorix::QtSettingsStore store;
     quorix::screens::QtDialogs dialogs;
     quorix::RandomSource random;  // seeded from the clock by the game window's first activation
