@@ -16,6 +16,8 @@
 #include "ScreenKit.h"
 #include "ScreenTestKit.h"
 #include "Settings.h"
+#include "TopScores.h"
+#include "frmFame.h"
 #include "frmQuorix.h"
 
 namespace quorix::screens {
@@ -322,6 +324,16 @@ TEST(ScreenReaderDialogs, MessageAndNameDialogsCarryTheirTextAsTheyOpen) {
     });
     dialogs.Input(nullptr, "Hall of Fame", "Congratulations!\rPlease enter your name.");
     EXPECT_EQ(prompt, "Congratulations!\nPlease enter your name.");
+}
+
+TEST(ScreenReaderDialogs, HallOfFameReadsRowByRow) {
+    SharedState state;
+    for (int r = 0; r < kTopScoreRows; ++r) state.TopScoreTable[r] = {RankLabel(r), "Player " + std::to_string(r), std::to_string(900 - r)};
+    state.TopScoreTable[0].Name = "Ann & Bob";
+    frmFame fame(state);
+    const QString description = QAccessible::queryAccessibleInterface(&fame)->text(QAccessible::Description);
+    EXPECT_TRUE(description.startsWith("1. Ann & Bob, 900. 2. Player 1, 899. 3. Player 2, 898.")) << description.toStdString();
+    EXPECT_TRUE(description.endsWith("10. Player 9, 891")) << description.toStdString();
 }
 
 // --- Relation marks -----------------------------------------------------------------------------
