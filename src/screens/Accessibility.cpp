@@ -158,13 +158,14 @@ QString Announcement(PlayerAction action, char letter, const GameBefore& before,
         const QString shown = QString(QChar(static_cast<unsigned char>(letter)));
         QString text;
         if (count == 0)
-            text = QStringLiteral("%1: not in the word, %2").arg(shown, Score(game.PuzzleScore));
+            text = QStringLiteral("%1: not in the word").arg(shown);
         else if (game.State().GameType == kHidden)
-            text = QStringLiteral("%1: %2 found, %3").arg(shown).arg(count).arg(Score(game.PuzzleScore));
+            text = QStringLiteral("%1: %2 found").arg(shown).arg(count);
         else
-            text = QStringLiteral("%1: %2 in place, %3").arg(shown).arg(count).arg(Score(game.PuzzleScore));
-        if (advanced) return text + QStringLiteral(". Right! ") + Word(*played) + QStringLiteral(". ") + WhatNext(game);
-        return text + QStringLiteral(". ") + LineContent(game, before.CurrentLine);
+            text = QStringLiteral("%1: %2 in place").arg(shown).arg(count);
+        if (advanced) return text + QStringLiteral(". ") + Finished(QStringLiteral("Right! "), *played, game);
+        return text + QStringLiteral(", ") + Score(game.PuzzleScore) + QStringLiteral(". ") +
+               LineContent(game, before.CurrentLine);
     }
     case PlayerAction::Guess:
         if (!wasPlaying || !samePuzzle || played == nullptr) return {};

@@ -268,7 +268,9 @@ frmQuorix::frmQuorix(SharedState& state, std::string programFolder, Dialogs& dia
     CopyBoard();
 }
 
-frmQuorix::~frmQuorix() = default;
+// The children go after this: a screen reader that asks for the window's children meanwhile
+// must not be handed the ones already gone.
+frmQuorix::~frmQuorix() { destroying_ = true; }
 
 QLabel* frmQuorix::Word(int n) const { return n >= 1 && n <= kMaxLines ? words[n] : nullptr; }
 
@@ -365,6 +367,7 @@ void frmQuorix::UpdateRelationMarks() {
 }
 
 QList<QWidget*> frmQuorix::AccessibleChildren() const {
+    if (destroying_) return {};
     QList<QWidget*> children{lblPuzzNum, hscrPuzz, lblScore};
     for (int n = 1; n <= kMaxLines; ++n)
         if (n <= game_.LineCount && !game_.board.WordCaption[n].empty()) children << words[n];

@@ -122,6 +122,7 @@ private:
     std::optional<Pending> pending_;
     bool fameEntry_ = false;
     bool firstLookWaiting_ = false;
+    bool destroying_ = false;
     QList<QWidget*> spokenChildren_;
     QString selectorName_;
 

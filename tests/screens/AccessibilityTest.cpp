@@ -221,7 +221,7 @@ TEST_F(ScreenReaderTest, EveryActionIsAnnounced) {
              Said();
              Click(window->LetterButton('y'));
          },
-         {"y: 1 found, score 312. Right! tiny. Puzzle solved, score 312. Control+Page Down goes to the next puzzle."}},
+         {"y: 1 found. Right! tiny. Puzzle solved, score 312. Control+Page Down goes to the next puzzle."}},
         {"nothing to reveal once solved", [&] { Click(window->cmdReveal); }, {}},
         {"the next puzzle from the keyboard",
          [&] { QTest::keyClick(window.get(), Qt::Key_PageDown, Qt::ControlModifier); },
