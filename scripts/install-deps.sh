@@ -11,6 +11,13 @@ if [ "${1:-}" = "--tests" ]; then
   # Python client
   packages+=(xvfb dbus at-spi2-core python3-pyatspi)
 fi
+# The install and package test: validators, a virtual display to play on, the package tools.
+if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--shots" ]; then
+  packages+=(desktop-file-utils appstream xvfb xdotool dpkg-dev file)
+fi
+if [ "${1:-}" = "--shots" ]; then
+  packages+=(imagemagick)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Accessibility.h"
+#include "FileLayout.h"
 #include "Game.h"
 #include "Random.h"
 #include "SharedState.h"
@@ -32,7 +33,9 @@ class frmQuorix : public QWidget, public GameHost {
     Q_OBJECT
 
 public:
-    frmQuorix(SharedState& state, std::string programFolder, Dialogs& dialogs, RandomSource& random,
+    frmQuorix(SharedState& state, const std::string& programFolder, Dialogs& dialogs, RandomSource& random,
+              QWidget* parent = nullptr);
+    frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, RandomSource& random,
               QWidget* parent = nullptr);
     ~frmQuorix() override;
 
@@ -108,7 +111,7 @@ private:
     void Announce();
 
     SharedState& state_;
-    std::string programFolder_;
+    FileLayout layout_;
     Dialogs& dialogs_;
     Game game_;
     Backdrop* backdrop_ = nullptr;
