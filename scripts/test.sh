@@ -14,6 +14,9 @@ ctest --test-dir build --output-on-failure -j "$(nproc)"
 echo "== lint of the shipped packs"
 scripts/lint-packs.sh build
 
+echo "== screen reader check over a real accessibility bus"
+scripts/atspi-check.sh build
+
 echo "== install and Debian package"
 scripts/install-test.sh build
 
