@@ -1,6 +1,7 @@
 #include "ScreenKit.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -184,6 +185,24 @@ QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& 
     PlaceTwips(button, left, top, width, height);
     return button;
 }
+
+namespace {
+class WheelEater : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel) {
+            event->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+}  // namespace
+
+void IgnoreWheel(QWidget* widget) { widget->installEventFilter(new WheelEater(widget)); }
 
 QLabel* MakePictureBox(QWidget* parent, const char* objectName, int left, int top, int width, int height) {
     auto* box = new QLabel(parent);

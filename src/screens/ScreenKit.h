@@ -74,6 +74,8 @@ void SetFlatBorder(QLabel* label);
 // A push button placed in twips that is never a default button, so that Enter presses none.
 QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& caption, int left, int top,
                         int width, int height, const QFont& font);
+// The widget takes no mouse wheel: a turn of the wheel over it changes nothing.
+void IgnoreWheel(QWidget* widget);
 // A hidden picture box placed in twips: it only holds a tile picture.
 QLabel* MakePictureBox(QWidget* parent, const char* objectName, int left, int top, int width, int height);
 

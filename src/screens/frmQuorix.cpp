@@ -189,6 +189,8 @@ frmQuorix::frmQuorix(SharedState& state, std::string programFolder, Dialogs& dia
     hscrPuzz->setPageStep(10);
     // A drag sets up one puzzle, where it is let go, not every puzzle it passes.
     hscrPuzz->setTracking(false);
+    // A stray scroll over the selector would silently abandon the puzzle in play.
+    IgnoreWheel(hscrPuzz);
     connect(hscrPuzz, &QScrollBar::valueChanged, this, [this](int value) {
         game_.SetPuzzValue(value);
         CopyBoard();
@@ -325,11 +327,13 @@ bool frmQuorix::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-// The first activation sets the puzzle up; it must not wait for the platform to activate the
-// window, which a desktop without a window manager may never do.
-void frmQuorix::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (state_.FirstActivation) Activate();
+// The first activation sets the puzzle up once the window has been handed to the desktop, so that
+// a notice from it (a damaged puzzle) opens over the board, not on an empty desktop. It must not
+// wait for the platform to activate the window, which a desktop without a window manager may
+// never do.
+void frmQuorix::setVisible(bool visible) {
+    QWidget::setVisible(visible);
+    if (visible && state_.FirstActivation) Activate();
 }
 
 void frmQuorix::Activate() {

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
+#include <QWindow>
 #include <memory>
 
 #include "ControlPlaces.h"
@@ -235,6 +237,46 @@ TEST_F(GameWindowTest, SelectorSetsUpThePuzzleItIsMovedTo) {
     EXPECT_EQ(state.CurrentPuzzle, 2);
     window->hscrPuzz->triggerAction(QAbstractSlider::SliderToMinimum);
     EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 1");
+}
+
+// A stray turn of the mouse wheel over the selector moved three puzzles and dropped the one in play.
+TEST_F(GameWindowTest, TheWheelOverTheSelectorChangesNothing) {
+    Open();
+    Click(window->LetterButton('l'));
+    const QString line = Word(2);
+    const QString score = Score();
+    for (const int notch : {-120, 120, -360}) {
+        SCOPED_TRACE(notch);
+        const QPoint at = window->hscrPuzz->rect().center();
+        QWheelEvent wheel(at, window->hscrPuzz->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window->hscrPuzz, &wheel);
+        EXPECT_EQ(window->hscrPuzz->value(), 0);
+        EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 1");
+        EXPECT_EQ(Word(2), line);
+        EXPECT_EQ(Score(), score);
+    }
+}
+
+// The first set-up ran inside the show event: its notice came up before the window was on the desktop.
+TEST_F(GameWindowTest, TheFirstNoticeComesUpOverTheShownWindow) {
+    folder.WritePack("PuzzlePack01.dat", {"03Stop,Saaa,Sbottom,", "03Shot,Acold,Schilly,"});
+    bool windowShown = false;
+    QString boardBehind;
+    dialogs.onMessage = [&](QWidget* parent) {
+        ASSERT_EQ(parent, window.get());
+        windowShown = window->windowHandle() != nullptr && window->windowHandle()->isVisible();
+        boardBehind = window->lblPuzzNum->text();
+    };
+    Open("sn");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "Puzzle # 1 of this puzzle pack is damaged and cannot be played.");
+    EXPECT_TRUE(windowShown);
+    EXPECT_EQ(boardBehind, "Puzzle # 1");
+    // Later activations tell nothing again.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window.get(), &activate);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
 // The options window's outcome, through the game window: what is set up again and what is not.
