@@ -388,6 +388,20 @@ TEST_F(GameWindowTest, TopScoresAndBackKeepThePuzzleAndTheFocus) {
     EXPECT_EQ(window->focusWidget(), window->txtGuess);
 }
 
+// Help from the game window: its own task bar entry, and still modal over the game.
+TEST_F(GameWindowTest, HelpOpensModallyAsAWindowOfItsOwn) {
+    Open();
+    ModalAnswer help([&](QWidget* modal) {
+        EXPECT_EQ(modal->objectName(), "frmQuorixHelp");
+        EXPECT_EQ(modal->windowType(), Qt::Window);
+        EXPECT_TRUE(modal->isModal());
+        Click(Control<QPushButton>(modal, "cmdExit"));
+    });
+    Click(window->cmdHelp);
+    EXPECT_EQ(help.answered, 1);
+    EXPECT_EQ(window->focusWidget(), window->txtGuess);
+}
+
 // A player who cannot tell the colours apart reads the relation from the tooltip and the
 // accessible name, which skip the blanks of the spread form.
 TEST_F(GameWindowTest, LinesSayTheirRelationBeyondColour) {
