@@ -259,12 +259,12 @@ void Backdrop::paintEvent(QPaintEvent*) {
 }
 
 std::vector<QRect> TileCellsTwips(int cellWidthTwips, int cellHeightTwips, int outerWidthTwips,
-                                  int outerHeightTwips, bool oneRowFewer) {
+                                  int outerHeightTwips) {
     std::vector<QRect> cells;
     if (cellWidthTwips <= 0 || cellHeightTwips <= 0) {
         return cells;
     }
-    const int lastRow = outerHeightTwips / cellHeightTwips - (oneRowFewer ? 1 : 0);
+    const int lastRow = outerHeightTwips / cellHeightTwips;
     const int lastColumn = outerWidthTwips / cellWidthTwips;
     for (int r = 0; r <= lastRow; ++r) {
         for (int c = 0; c <= lastColumn; ++c) {
@@ -275,7 +275,7 @@ std::vector<QRect> TileCellsTwips(int cellWidthTwips, int cellHeightTwips, int o
 }
 
 void TileBackground(Backdrop* backdrop, const QPixmap& tile, int cellWidthTwips, int cellHeightTwips,
-                    int outerWidthTwips, int outerHeightTwips, bool oneRowFewer) {
+                    int outerWidthTwips, int outerHeightTwips) {
     QWidget* window = backdrop->parentWidget();
     const QSize client = window != nullptr ? window->size() : backdrop->size();
     backdrop->setGeometry(0, 0, client.width(), client.height());
@@ -286,7 +286,7 @@ void TileBackground(Backdrop* backdrop, const QPixmap& tile, int cellWidthTwips,
     {
         QPainter painter(&picture);
         for (const QRect& cell : TileCellsTwips(cellWidthTwips, cellHeightTwips, outerWidthTwips,
-                                                outerHeightTwips, oneRowFewer)) {
+                                                outerHeightTwips)) {
             const int x = Px(cell.left());
             const int y = Px(cell.top());
             const QRect target(x, y, Px(cell.left() + cell.width()) - x, Px(cell.top() + cell.height()) - y);
@@ -296,10 +296,9 @@ void TileBackground(Backdrop* backdrop, const QPixmap& tile, int cellWidthTwips,
     backdrop->SetPicture(picture);
 }
 
-void TileFromPictureBox(Backdrop* backdrop, const QLabel* pictureBox, int outerWidthTwips, int outerHeightTwips,
-                        bool oneRowFewer) {
+void TileFromPictureBox(Backdrop* backdrop, const QLabel* pictureBox, int outerWidthTwips, int outerHeightTwips) {
     TileBackground(backdrop, pictureBox->pixmap(), pictureBox->width() * kTwipsPerPixel,
-                   pictureBox->height() * kTwipsPerPixel, outerWidthTwips, outerHeightTwips, oneRowFewer);
+                   pictureBox->height() * kTwipsPerPixel, outerWidthTwips, outerHeightTwips);
 }
 
 void HoldPanelTile(QLabel* pictureBox) {

@@ -102,15 +102,14 @@ private:
 // The cells of the tiling in drawing order (rows outer, columns inner), in client twips, before
 // clipping. The bounds come from the outer size, so the last row and column reach past the client.
 std::vector<QRect> TileCellsTwips(int cellWidthTwips, int cellHeightTwips, int outerWidthTwips,
-                                  int outerHeightTwips, bool oneRowFewer = false);
+                                  int outerHeightTwips);
 // Paints the tile, stretched to each cell, into the backdrop's picture over the window background
-// colour; what falls outside the client is clipped. `oneRowFewer` is the Options window's rule.
+// colour; what falls outside the client is clipped.
 void TileBackground(Backdrop* backdrop, const QPixmap& tile, int cellWidthTwips, int cellHeightTwips,
-                    int outerWidthTwips, int outerHeightTwips, bool oneRowFewer = false);
+                    int outerWidthTwips, int outerHeightTwips);
 // TileBackground with the picture a picture box holds: the tile cell is the box, whatever the size
 // of the picture in it.
-void TileFromPictureBox(Backdrop* backdrop, const QLabel* pictureBox, int outerWidthTwips, int outerHeightTwips,
-                        bool oneRowFewer = false);
+void TileFromPictureBox(Backdrop* backdrop, const QLabel* pictureBox, int outerWidthTwips, int outerHeightTwips);
 // Copies PanelTile into a picture box, which takes the picture's size plus its 2-pixel frame.
 void HoldPanelTile(QLabel* pictureBox);
 

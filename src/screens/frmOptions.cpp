@@ -147,9 +147,12 @@ void frmOptions::Okay() {
 }
 
 void frmOptions::TilePanel() {
-    // This window's tiling stops one row short.
+    // The rule for this window stops the rows one short of the outer height: that fits a client one
+    // title bar (about 30 px) shorter than ours, where three rows (1755 twips) fill exactly what is
+    // left of 2205. With our frame allowance the client is 2085 twips high, so three rows would leave
+    // a bare strip at the bottom; this window tiles its whole client height, like every other one.
     HoldPanelTile(Picture1);
-    TileFromPictureBox(backdrop_, Picture1, kOuterWidth, kOuterHeight, true);
+    TileFromPictureBox(backdrop_, Picture1, kOuterWidth, kOuterHeight);
 }
 
 bool frmOptions::event(QEvent* event) {
