@@ -134,6 +134,11 @@ QString ShownText(const std::string& caption) {
 
 QLabel* MakeLabel(QWidget* parent, const char* objectName, int left, int top, int width, int height) {
     auto* label = new QLabel(parent);
+    SetUpLabel(label, objectName, left, top, width, height);
+    return label;
+}
+
+void SetUpLabel(QLabel* label, const char* objectName, int left, int top, int width, int height) {
     label->setObjectName(QLatin1String(objectName));
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -145,7 +150,6 @@ QLabel* MakeLabel(QWidget* parent, const char* objectName, int left, int top, in
     label->setFrameStyle(QFrame::NoFrame);
     SetTransparent(label);
     PlaceTwips(label, left, top, width, height);
-    return label;
 }
 
 void SetTextColour(QWidget* widget, QColor colour) {

@@ -65,6 +65,8 @@ QString LineBreaks(QString text);
 // A plain-text label (markup in a name shows as typed), no margins, wrapping at its width like the
 // labels the tables describe, placed in twips. Transparent until told otherwise.
 QLabel* MakeLabel(QWidget* parent, const char* objectName, int left, int top, int width, int height);
+// The same for a label of a kind of its own, already made with its parent.
+void SetUpLabel(QLabel* label, const char* objectName, int left, int top, int width, int height);
 void SetTextColour(QWidget* widget, QColor colour);
 void SetOpaqueBackground(QWidget* widget, QColor colour);
 void SetTransparent(QWidget* widget);
