@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <cmath>
 
 // rcc's initialiser lives in the global namespace; a static library must call it itself or the
@@ -43,19 +44,38 @@ void SetFixedFrame(QWidget* window, bool dialog) {
 
 void CentreOn(QWidget* window, const QWidget* opener) {
     QRect area;
+    QSize frame(Px(kFrameAllowanceWidthTwips), Px(kFrameAllowanceHeightTwips));
     if (opener != nullptr) {
         area = opener->frameGeometry();
+        // The desktop frames the window as it framed its opener: not at all without a window manager,
+        // where a guessed frame would put the window that much off centre.
+        frame = area.size() - opener->size();
     } else if (const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
     }
     if (!area.isValid()) {
         return;
     }
-    QRect outer(QPoint(0, 0), window->size() + QSize(Px(kFrameAllowanceWidthTwips),
-                                                     Px(kFrameAllowanceHeightTwips)));
+    QRect outer(QPoint(0, 0), window->size() + frame);
     outer.moveCenter(area.center());
     window->move(outer.topLeft());
 }
+
+namespace {
+// A box that sizes itself as it is shown, then stands centred on its owner: left to itself it
+// guesses the desktop's frame and, with no window manager, opens 40 px too high.
+template <class Box>
+class CentredBox : public Box {
+public:
+    using Box::Box;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        Box::showEvent(event);
+        if (!event->spontaneous() && this->parentWidget() != nullptr) CentreOn(this, this->parentWidget()->window());
+    }
+};
+}  // namespace
 
 // --- Fonts ------------------------------------------------------------------------------------
 
@@ -324,14 +344,14 @@ Backdrop* SetUpWindow(QWidget* window, const char* objectName, const QString& ti
 // --- Boxes ------------------------------------------------------------------------------------
 
 void QtDialogs::Message(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quorix"), LineBreaks(text), QMessageBox::Ok, parent);
+    CentredBox<QMessageBox> box(QMessageBox::NoIcon, QStringLiteral("Quorix"), LineBreaks(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowIcon(AppIcon());
     box.exec();
 }
 
 std::optional<QString> QtDialogs::Input(QWidget* parent, const QString& title, const QString& prompt) {
-    QInputDialog dialog(parent);
+    CentredBox<QInputDialog> dialog(parent);
     dialog.setWindowTitle(title);
     dialog.setWindowIcon(AppIcon());
     dialog.setInputMode(QInputDialog::TextInput);

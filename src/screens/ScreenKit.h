@@ -41,7 +41,7 @@ inline const QColor kWindowBackground{0, 64, 64};
 // A fixed frame with a title and a close box, no minimise or maximise box. `dialog` windows are
 // Qt::Dialog (with a parent they stay out of the task bar); the others are Qt::Window.
 void SetFixedFrame(QWidget* window, bool dialog);
-// Centres `window` on `opener`, or on the screen when there is none.
+// Centres `window` on `opener` (its frame as the opener's), or on the screen when there is none.
 void CentreOn(QWidget* window, const QWidget* opener);
 
 // --- Fonts ------------------------------------------------------------------------------------

@@ -106,6 +106,8 @@ frmFame::frmFame(SharedState& state, QWidget* parent) : QDialog(parent), state_(
 
     ShowScores();
     TilePanel();
+    // Placed now, so that the dialog does not guess the desktop's frame when it is shown.
+    if (parent != nullptr) CentreOn(this, parent->window());
 }
 
 void frmFame::ShowScores() {

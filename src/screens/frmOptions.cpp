@@ -102,6 +102,8 @@ frmOptions::frmOptions(SharedState& state, std::string programFolder, QWidget* p
         optScramble->setChecked(true);
     ListPacks();
     TilePanel();
+    // Placed now, so that the dialog does not guess the desktop's frame when it is shown.
+    if (parent != nullptr) CentreOn(this, parent->window());
 }
 
 void frmOptions::ListPacks() {

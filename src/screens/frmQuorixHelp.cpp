@@ -213,6 +213,8 @@ frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
     // colour until then.
     FillTopics();
     TilePanel();
+    // Placed now, so that the dialog does not guess the desktop's frame when it is shown.
+    if (parent != nullptr) CentreOn(this, parent->window());
 }
 
 void frmQuorixHelp::FillTopics() {

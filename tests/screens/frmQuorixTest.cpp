@@ -402,6 +402,37 @@ TEST_F(GameWindowTest, HelpOpensModallyAsAWindowOfItsOwn) {
     EXPECT_EQ(window->focusWidget(), window->txtGuess);
 }
 
+// Also run on a desktop that frames no window (bare-desktop.json), as an X server without a
+// window manager does.
+class BareDesktop : public GameWindowTest {};
+
+// With no window manager the dialogs guessed a 40-pixel title bar and opened that much too high.
+TEST_F(BareDesktop, DialogsOpenCentredOnTheGameWindow) {
+    Open();
+    window->move(130, 90);
+    const QPoint centre = window->frameGeometry().center();
+    QtDialogs real;
+    const std::vector<std::pair<const char*, std::function<void()>>> openers = {
+        {"frmOptions", [&] { Click(window->cmdOpts); }},
+        {"frmFame", [&] { Click(window->cmdFame); }},
+        {"frmQuorixHelp", [&] { Click(window->cmdHelp); }},
+        {"the name dialog", [&] { real.Input(window.get(), "Hall of Fame", "Please enter your name"); }},
+        {"a notice", [&] { real.Message(window.get(), "You are already at the first puzzle."); }},
+    };
+    for (const auto& [name, open] : openers) {
+        SCOPED_TRACE(name);
+        QPoint offset;
+        ModalAnswer answer([&](QWidget* modal) {
+            offset = modal->frameGeometry().center() - centre;
+            modal->close();
+        });
+        open();
+        EXPECT_EQ(answer.answered, 1);
+        EXPECT_LE(std::abs(offset.x()), 1) << offset.x();
+        EXPECT_LE(std::abs(offset.y()), 1) << offset.y();
+    }
+}
+
 // A player who cannot tell the colours apart reads the relation from the tooltip and the
 // accessible name, which skip the blanks of the spread form.
 TEST_F(GameWindowTest, LinesSayTheirRelationBeyondColour) {
