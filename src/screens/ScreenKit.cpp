@@ -250,12 +250,12 @@ void EnsureResources() {
 
 QPixmap BoardTile() {
     EnsureResources();
-    return QPixmap(QStringLiteral(":/quorix/BoardTile.jpg"));
+    return QPixmap(QStringLiteral(":/quorix/BoardTile.png"));
 }
 
 QPixmap PanelTile() {
     EnsureResources();
-    return QPixmap(QStringLiteral(":/quorix/PanelTile.jpg"));
+    return QPixmap(QStringLiteral(":/quorix/PanelTile.png"));
 }
 
 QIcon AppIcon() {
@@ -271,15 +271,27 @@ Backdrop::Backdrop(QWidget* window) : QWidget(window) {
     lower();
 }
 
-void Backdrop::SetPicture(const QPixmap& picture) {
-    picture_ = picture;
+void Backdrop::SetTiles(const QPixmap& tile, std::vector<QRect> cells) {
+    tile_ = tile;
+    cells_ = std::move(cells);
     update();
+}
+
+void Backdrop::Draw(QPainter& painter) const {
+    painter.fillRect(rect(), kWindowBackground);
+    for (const QRect& cell : cells_) painter.drawPixmap(cell, tile_);
+}
+
+QPixmap Backdrop::Picture() const {
+    QPixmap picture(size());
+    QPainter painter(&picture);
+    Draw(painter);
+    return picture;
 }
 
 void Backdrop::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), kWindowBackground);
-    painter.drawPixmap(0, 0, picture_);
+    Draw(painter);
 }
 
 std::vector<QRect> TileCellsTwips(int cellWidthTwips, int cellHeightTwips, int outerWidthTwips,
@@ -305,19 +317,14 @@ void TileBackground(Backdrop* backdrop, const QPixmap& tile, int cellWidthTwips,
     backdrop->setGeometry(0, 0, client.width(), client.height());
     backdrop->lower();
 
-    QPixmap picture(client);
-    picture.fill(kWindowBackground);
-    {
-        QPainter painter(&picture);
-        for (const QRect& cell : TileCellsTwips(cellWidthTwips, cellHeightTwips, outerWidthTwips,
-                                                outerHeightTwips)) {
-            const int x = Px(cell.left());
-            const int y = Px(cell.top());
-            const QRect target(x, y, Px(cell.left() + cell.width()) - x, Px(cell.top() + cell.height()) - y);
-            painter.drawPixmap(target, tile);
-        }
+    std::vector<QRect> cells;
+    for (const QRect& cell : TileCellsTwips(cellWidthTwips, cellHeightTwips, outerWidthTwips, outerHeightTwips)) {
+        const int x = Px(cell.left());
+        const int y = Px(cell.top());
+        const QRect target(x, y, Px(cell.left() + cell.width()) - x, Px(cell.top() + cell.height()) - y);
+        if (target.intersects(backdrop->rect())) cells.push_back(target);
     }
-    backdrop->SetPicture(picture);
+    backdrop->SetTiles(tile, std::move(cells));
 }
 
 void TileFromPictureBox(Backdrop* backdrop, const QLabel* pictureBox, int outerWidthTwips, int outerHeightTwips) {

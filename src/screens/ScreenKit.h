@@ -87,26 +87,32 @@ QPixmap PanelTile();  // 100 x 35
 QIcon AppIcon();      // 32 x 32
 
 // The window's persistent background: a child covering the client, kept below every control,
-// that paints the picture it holds. Mouse events pass through to the window.
+// that draws the tiles it was given whenever the window is painted. It keeps the small tile and
+// its cells, not a picture of the whole client. Mouse events pass through to the window.
 class Backdrop : public QWidget {
 public:
     explicit Backdrop(QWidget* window);
-    void SetPicture(const QPixmap& picture);
-    const QPixmap& Picture() const { return picture_; }
+    // The tile stretched into each cell (client pixels) over the window background colour.
+    void SetTiles(const QPixmap& tile, std::vector<QRect> cells);
+    // What the backdrop shows, drawn afresh.
+    QPixmap Picture() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap picture_;
+    void Draw(QPainter& painter) const;
+
+    QPixmap tile_;
+    std::vector<QRect> cells_;
 };
 
 // The cells of the tiling in drawing order (rows outer, columns inner), in client twips, before
 // clipping. The bounds come from the outer size, so the last row and column reach past the client.
 std::vector<QRect> TileCellsTwips(int cellWidthTwips, int cellHeightTwips, int outerWidthTwips,
                                   int outerHeightTwips);
-// Paints the tile, stretched to each cell, into the backdrop's picture over the window background
-// colour; what falls outside the client is clipped.
+// Covers the backdrop with the tile, stretched to each cell, over the window background colour;
+// what falls outside the client is clipped.
 void TileBackground(Backdrop* backdrop, const QPixmap& tile, int cellWidthTwips, int cellHeightTwips,
                     int outerWidthTwips, int outerHeightTwips);
 // TileBackground with the picture a picture box holds: the tile cell is the box, whatever the size
