@@ -7,7 +7,8 @@ the medians of several runs and the ratios game / floor.
 
     bench/startup.py [--build build] [--runs 11] [--display :99]
 
-Needs Xvfb (Debian package xvfb) and libX11. Never part of the test run.
+Needs Xvfb (Debian package xvfb) and libX11; uses a private session bus when dbus-daemon is there.
+Never part of the test run.
 """
 
 import argparse
@@ -118,6 +119,14 @@ def main():
     xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     home = tempfile.TemporaryDirectory(prefix="quorix-bench-")
+    # A session bus of its own, as a desktop has. Without one, the first program that asks for the
+    # accessibility bus (any that shows text) would launch a bus itself and be timed doing so.
+    bus = None
+    bus_address = "disabled:"
+    if shutil.which("dbus-daemon"):
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        bus_address = bus.stdout.readline().strip() or "disabled:"
     try:
         watcher = None
         for _ in range(100):
@@ -132,7 +141,7 @@ def main():
         # A home of its own, so that the game's settings are the same fresh ones every run.
         env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "WAYLAND"))}
         env.update(DISPLAY=args.display, HOME=home.name, XDG_CONFIG_HOME=os.path.join(home.name, ".config"),
-                   XDG_RUNTIME_DIR=home.name, QT_QPA_PLATFORM="xcb")
+                   XDG_RUNTIME_DIR=home.name, QT_QPA_PLATFORM="xcb", DBUS_SESSION_BUS_ADDRESS=bus_address)
 
         results = {name: {"ms": [], "kib": []} for name in programs}
         run_once(programs["floor"], env, watcher, args.settle)  # warm the file cache for both
@@ -144,12 +153,15 @@ def main():
                 results[name]["kib"].append(kib)
         watcher.close()
     finally:
+        if bus is not None:
+            bus.terminate()
+            bus.wait()
         xvfb.terminate()
         xvfb.wait()
         home.cleanup()
 
     median = {name: {k: statistics.median(v) for k, v in r.items()} for name, r in results.items()}
-    print(f"runs of each: {args.runs}; medians")
+    print(f"runs of each: {args.runs}; medians; session bus: {'private' if bus else 'none'}")
     print(f"{'':8}{'time to window':>16}{'resident memory':>18}")
     for name in programs:
         print(f"{name:8}{median[name]['ms']:>13.1f} ms{median[name]['kib'] / 1024:>15.1f} MiB")
