@@ -5,7 +5,7 @@ Starts each program in turn on a private Xvfb server (no window manager), times 
 moment its first window is mapped, waits a little, reads its resident memory and ends it. Prints
 the medians of several runs and the ratios game / floor.
 
-    bench/startup.py [--build build] [--runs 11] [--display :99]
+    bench/startup.py [--build build] [--runs 11] [--display :99] [--game other/bin/quorix]
 
 Needs Xvfb (Debian package xvfb) and libX11; uses a private session bus when dbus-daemon is there.
 Never part of the test run.
@@ -104,12 +104,14 @@ def main():
     parser.add_argument("--build", default="build", help="the build folder (default: build)")
     parser.add_argument("--runs", type=int, default=11, help="runs of each program (default: 11)")
     parser.add_argument("--display", default=":99", help="display number for the private Xvfb (default: :99)")
+    parser.add_argument("--game", help="the game program to measure (default: BUILD/bin/quorix)")
     parser.add_argument("--settle", type=float, default=0.5,
                         help="seconds between the window's map and reading the memory (default: 0.5)")
     args = parser.parse_args()
 
     bin_dir = os.path.join(args.build, "bin")
-    programs = {"floor": os.path.join(bin_dir, "empty_window"), "game": os.path.join(bin_dir, "quorix")}
+    programs = {"floor": os.path.join(bin_dir, "empty_window"),
+                "game": args.game or os.path.join(bin_dir, "quorix")}
     for name, path in programs.items():
         if not os.access(path, os.X_OK):
             sys.exit(f"{path} is missing: build with -DQUORIX_GUI=ON -DQUORIX_BENCH=ON")
