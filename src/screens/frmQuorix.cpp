@@ -338,8 +338,9 @@ void frmQuorix::setVisible(bool visible) {
 
 void frmQuorix::Activate() {
     if (state_.FirstActivation) Picture1->setPixmap(BoardTile());
-    game_.Activate();
+    // Tiled before the set-up, so that a notice from it stands over the finished background.
     TileFromPictureBox(backdrop_, Picture1, kOuterWidth, kOuterHeight);
+    game_.Activate();
     CopyBoard();
 }
 

@@ -262,17 +262,21 @@ TEST_F(GameWindowTest, TheWheelOverTheSelectorChangesNothing) {
 TEST_F(GameWindowTest, TheFirstNoticeComesUpOverTheShownWindow) {
     folder.WritePack("PuzzlePack01.dat", {"03Stop,Saaa,Sbottom,", "03Shot,Acold,Schilly,"});
     bool windowShown = false;
+    bool tiled = false;
     QString boardBehind;
     dialogs.onMessage = [&](QWidget* parent) {
         ASSERT_EQ(parent, window.get());
         windowShown = window->windowHandle() != nullptr && window->windowHandle()->isVisible();
         boardBehind = window->lblPuzzNum->text();
+        const QImage backdrop = window->findChild<Backdrop*>()->Picture().toImage();
+        tiled = backdrop.pixelColor(5, 5) != kWindowBackground;
     };
     Open("sn");
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], "Puzzle # 1 of this puzzle pack is damaged and cannot be played.");
     EXPECT_TRUE(windowShown);
     EXPECT_EQ(boardBehind, "Puzzle # 1");
+    EXPECT_TRUE(tiled);
     // Later activations tell nothing again.
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(window.get(), &activate);
