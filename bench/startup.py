@@ -3,7 +3,8 @@
 
 Starts each program in turn on a private Xvfb server (no window manager), times the launch to the
 moment its first window is mapped, waits a little, reads its resident memory and ends it. Prints
-the medians of several runs and the ratios game / floor.
+the medians of several runs and the ratios game / floor. The floor is an empty window; "text" is
+the same window with one line of text, for what fonts alone cost any program that shows text.
 
     bench/startup.py [--build build] [--runs 11] [--display :99] [--game other/bin/quorix]
 
@@ -79,10 +80,11 @@ def resident_kib(pid):
     raise RuntimeError("no VmRSS")
 
 
-def run_once(program, env, watcher, settle):
+def run_once(command, env, watcher, settle):
+    program = command[0]
     watcher.drain()
     start = time.monotonic()
-    child = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         mapped = watcher.wait_for_map(timeout=20)
         if mapped is None:
@@ -110,9 +112,9 @@ def main():
     args = parser.parse_args()
 
     bin_dir = os.path.join(args.build, "bin")
-    programs = {"floor": os.path.join(bin_dir, "empty_window"),
-                "game": args.game or os.path.join(bin_dir, "quorix")}
-    for name, path in programs.items():
+    floor = os.path.join(bin_dir, "empty_window")
+    programs = {"floor": [floor], "text": [floor, "--text"], "game": [args.game or os.path.join(bin_dir, "quorix")]}
+    for name, (path, *_) in programs.items():
         if not os.access(path, os.X_OK):
             sys.exit(f"{path} is missing: build with -DQUORIX_GUI=ON -DQUORIX_BENCH=ON")
     if shutil.which("Xvfb") is None:
@@ -146,11 +148,11 @@ def main():
                    XDG_RUNTIME_DIR=home.name, QT_QPA_PLATFORM="xcb", DBUS_SESSION_BUS_ADDRESS=bus_address)
 
         results = {name: {"ms": [], "kib": []} for name in programs}
-        run_once(programs["floor"], env, watcher, args.settle)  # warm the file cache for both
-        run_once(programs["game"], env, watcher, args.settle)
+        for command in programs.values():  # warm the file cache
+            run_once(command, env, watcher, args.settle)
         for _ in range(args.runs):
-            for name, path in programs.items():  # in turn, so that drift touches both alike
-                ms, kib = run_once(path, env, watcher, args.settle)
+            for name, command in programs.items():  # in turn, so that drift touches all alike
+                ms, kib = run_once(command, env, watcher, args.settle)
                 results[name]["ms"].append(ms)
                 results[name]["kib"].append(kib)
         watcher.close()
@@ -167,9 +169,10 @@ def main():
     print(f"{'':8}{'time to window':>16}{'resident memory':>18}")
     for name in programs:
         print(f"{name:8}{median[name]['ms']:>13.1f} ms{median[name]['kib'] / 1024:>15.1f} MiB")
-    time_ratio = median["game"]["ms"] / median["floor"]["ms"]
-    rss_ratio = median["game"]["kib"] / median["floor"]["kib"]
-    print(f"{'ratio':8}{time_ratio:>15.2f}x{rss_ratio:>17.2f}x   (goal: at most 1.15x and 1.20x)")
+    for reference, note in (("floor", "(goal: at most 1.15x and 1.20x)"), ("text", "(against one line of text)")):
+        time_ratio = median["game"]["ms"] / median[reference]["ms"]
+        rss_ratio = median["game"]["kib"] / median[reference]["kib"]
+        print(f"{'game/' + reference:11}{time_ratio:>12.2f}x{rss_ratio:>17.2f}x   {note}")
 
 
 if __name__ == "__main__":
