@@ -6,7 +6,7 @@ moment its first window is mapped, waits a little, reads its resident memory and
 the medians of several runs and the ratios game / floor. The floor is an empty window; "text" is
 the same window with one line of text, for what fonts alone cost any program that shows text.
 
-    bench/startup.py [--build build] [--runs 11] [--display :99] [--game other/bin/quorix]
+    bench/startup.py [--build build] [--runs 11] [--display :N] [--game other/bin/quorix]
 
 Needs Xvfb (Debian package xvfb) and libX11; uses a private session bus when dbus-daemon is there.
 Never part of the test run.
@@ -105,7 +105,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default="build", help="the build folder (default: build)")
     parser.add_argument("--runs", type=int, default=11, help="runs of each program (default: 11)")
-    parser.add_argument("--display", default=":99", help="display number for the private Xvfb (default: :99)")
+    parser.add_argument("--display", help="display for the private Xvfb (default: a free one)")
     parser.add_argument("--game", help="the game program to measure (default: BUILD/bin/quorix)")
     parser.add_argument("--settle", type=float, default=0.5,
                         help="seconds between the window's map and reading the memory (default: 0.5)")
@@ -120,8 +120,21 @@ def main():
     if shutil.which("Xvfb") is None:
         sys.exit("Xvfb is missing (Debian package xvfb)")
 
-    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if args.display:
+        xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    else:
+        # The server picks a free display number and tells it.
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                 "-nolisten", "tcp"], pass_fds=(write_end,),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as told:
+            number = told.readline().strip()
+        if not number:
+            sys.exit("Xvfb did not start")
+        args.display = ":" + number
     home = tempfile.TemporaryDirectory(prefix="quorix-bench-")
     # A session bus of its own, as a desktop has. Without one, the first program that asks for the
     # accessibility bus (any that shows text) would launch a bus itself and be timed doing so.
