@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -41,6 +42,10 @@ bool CanScramble(std::string_view answer) {
 }
 
 const PuzzleLine kNoLine{};
+
+// The order in which a scrambled line's fixed characters are put back in place. Each placement
+// moves the character it displaces, so another order gives another layout from the same draws.
+constexpr std::array<char, 3> kFixedPlacingOrder = {' ', '-', ';'};
 
 }  // namespace
 
@@ -343,7 +348,7 @@ void Game::BuildLineDisplays() {
             }
             if (!answer.empty()) result += pool[0];
             line.Display = result;
-            for (const char fixed : kFixedCharacters)
+            for (const char fixed : kFixedPlacingOrder)
                 if (answer.find(fixed) != std::string::npos) ApplyLetter(i, fixed);
         }
     }
