@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quorix {
 
@@ -34,6 +35,13 @@ struct SharedState {
     int CurrentPuzzle = 0;            // 0-based
     std::array<TopScoreRow, kTopScoreRows> TopScoreTable{};
     std::int16_t IntroPage = 0;
+
+    // The score file was there at start but could not be read: it is never saved over in this run.
+    bool TopScoresUnreadable = false;
+    // This run's changes to the Hall of Fame. The save applies them to the file as it is then,
+    // so that games quitting at the same time keep each other's entries.
+    bool TopScoresCleared = false;
+    std::vector<TopScoreRow> NewTopScores;  // in the order they were made, since the last clear
 };
 
 }  // namespace quorix

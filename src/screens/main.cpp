@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FileAccess.h"
 #include "PackFile.h"
 #include "QtSettingsStore.h"
 #include "Random.h"
@@ -33,6 +34,7 @@ void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
 }  // namespace
 
 int main(int argc, char** argv) {
+    quorix::IgnoreFileSizeSignal();
     g_defaultHandler = qInstallMessageHandler(StartUpMessages);
     QApplication app(argc, argv);
     g_starting = false;

@@ -231,8 +231,8 @@ TEST_F(FlowTest, AFailedSaveOfTheTopScoresIsToldAndKeepsTheOldFile) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(oldScores);
     }
-    // The new table is written beside the old file first; a folder in its way stops that.
-    ASSERT_TRUE(QDir(folder.File("")).mkdir("TopScores.ini.new"));
+    // The save takes a lock beside the file first; a folder in its way stops that.
+    ASSERT_TRUE(QDir(folder.File("")).mkdir("TopScores.ini.lock"));
     Start();
     PlayGame();
     SolveFirstPuzzleAs("Ann");
