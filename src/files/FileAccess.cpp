@@ -89,7 +89,7 @@ bool LineReader::Next() {
     for (;;) {
         const auto next = in_->sbumpc();
         if (Traits::eq_int_type(next, Traits::eof())) {
-            if (heldCr) keep('\r');
+            if (heldCr) end_ = "\r";  // a CR at the very end is a line end cut short, as before
             return true;
         }
         const char c = Traits::to_char_type(next);

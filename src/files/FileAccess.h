@@ -55,7 +55,8 @@ public:
     const std::string& text() const { return text_; }
     std::uint64_t length() const { return length_; }  // without its line end
     bool tooLong() const { return length_ > limit_; }
-    // What closed the line: "\r\n", "\n", "\r", or "" for a last line without a line end.
+    // What closed the line: "\r\n", "\n", "\r" (under LineFeed only at the very end), or "" for a
+    // last line without a line end.
     std::string_view end() const { return end_; }
     std::uint64_t number() const { return number_; }  // 1-based
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "FileAccess.h"
 #include "TempFolder.h"
 
 namespace quorix {
@@ -92,6 +95,59 @@ TEST_F(PackFileTest, IndexHoldsTheOffsetOfEachRecordAndFetchDecodesIt) {
     EXPECT_EQ(Fetch(1), "03Sabc,");
     EXPECT_EQ(Fetch(0), "03Sa,");
     EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST_F(PackFileTest, ARecordLongerThanAnyPlayableOneReadsAsDamagedAndTheOthersStayInPlace) {
+    // Fault guarded: a pack with one enormous line was read into memory whole to index and fetch it.
+    const std::string header = *ShiftLine("Quorix v1.2 Puzzle File", true);
+    const std::string record = *ShiftLine("03Shot,Acold,Schilly,", true);
+    const std::string enormous(kMaxPackLine + 1, 'X');
+    folder.Write("PuzzlePack01.dat", header + "\r\n" + record + "\r\n" + enormous + "\r\n" + record + "\r\n");
+    Index();
+    ASSERT_EQ(state.PuzzleCount, 3);
+    EXPECT_EQ(state.PuzzleIndex[2], static_cast<std::int32_t>(25 + record.size() + 2 + enormous.size() + 2));
+    EXPECT_EQ(Fetch(1), FallbackRecord);
+    EXPECT_EQ(Fetch(2), "03Shot,Acold,Schilly,");
+    EXPECT_TRUE(notifier.messages.empty());
+
+    // a header that long is no header
+    folder.Write("PuzzlePack01.dat", header + std::string(kMaxPackLine, 'X') + "\r\n" + record + "\r\n" + record);
+    Index();
+    EXPECT_EQ(state.PuzzleCount, 0);
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{BadPackMessage()});
+}
+
+TEST(LineReaderTest, KeepsAtMostTheLimitOfALineButMeasuresItWhole) {
+    struct Case {
+        const char* what;
+        LineReader::Ends ends;
+        std::string text;
+        std::vector<std::string> lines, lineEnds;
+        std::vector<std::uint64_t> lengths;
+    } cases[] = {
+        {"game", LineReader::Ends::LineFeed, "abcd\r\nabcde\n\r\rx\r", {"abcd", "abcd", "\r\rx"},
+         {"\r\n", "\n", "\r"}, {4, 5, 3}},
+        {"tool", LineReader::Ends::AnyLineEnd, "abcd\r\nabcde\n\r\rx\r", {"abcd", "abcd", "", "", "x"},
+         {"\r\n", "\n", "\r", "\r", "\r"}, {4, 5, 0, 0, 1}},
+        {"empty", LineReader::Ends::LineFeed, "", {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream in(c.text);
+        LineReader reader(in, 4, c.ends);
+        std::vector<std::string> lines, lineEnds;
+        std::vector<std::uint64_t> lengths;
+        while (reader.Next()) {
+            lines.push_back(reader.text());
+            lineEnds.emplace_back(reader.end());
+            lengths.push_back(reader.length());
+            EXPECT_EQ(reader.tooLong(), reader.length() > 4);
+            EXPECT_EQ(reader.number(), lines.size());
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(lineEnds, c.lineEnds);
+        EXPECT_EQ(lengths, c.lengths);
+    }
 }
 
 TEST_F(PackFileTest, AFinalLineEndAddsNoRecordAndAnEmptyLineIsARecord) {
