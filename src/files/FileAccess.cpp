@@ -1,6 +1,8 @@
 #include "FileAccess.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,52 +73,61 @@ void SyncFolder(const std::string& folder) {
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
-LineReader::LineReader(std::istream& in, std::size_t limit, Ends ends) : in_(in.rdbuf()), limit_(limit), ends_(ends) {}
+LineReader::LineReader(std::istream& in, std::size_t limit, Ends ends)
+    : in_(in.rdbuf()), limit_(limit), ends_(ends), buffer_(kChunk) {}
+
+bool LineReader::Fill() {
+    if (in_ == nullptr) return false;
+    at_ = 0;
+    filled_ = static_cast<std::size_t>(std::max<std::streamsize>(in_->sgetn(buffer_.data(), kChunk), 0));
+    return filled_ > 0;
+}
+
+void LineReader::Keep(const char* from, std::size_t count) {
+    if (text_.size() < limit_) text_.append(from, std::min(count, limit_ - text_.size()));
+    length_ += count;
+}
 
 bool LineReader::Next() {
-    using Traits = std::char_traits<char>;
     text_.clear();
     length_ = 0;
     end_ = {};
-    if (in_ == nullptr || Traits::eq_int_type(in_->sgetc(), Traits::eof())) return false;
+    if (at_ == filled_ && !Fill()) return false;
     ++number_;
-    // Under LineFeed a CR is held back until the next byte shows whether it closes the line.
-    bool heldCr = false;
-    auto keep = [this](char c) {
-        if (text_.size() < limit_) text_.push_back(c);
-        ++length_;
-    };
+    char last = 0;  // the line's last byte so far
     for (;;) {
-        const auto next = in_->sbumpc();
-        if (Traits::eq_int_type(next, Traits::eof())) {
-            if (heldCr) end_ = "\r";  // a CR at the very end is a line end cut short, as before
+        if (at_ == filled_ && !Fill()) break;
+        const char* from = buffer_.data() + at_;
+        const std::size_t count = filled_ - at_;
+        const void* lineFeed = std::memchr(from, '\n', count);
+        const void* stop = lineFeed;
+        if (ends_ == Ends::AnyLineEnd) {
+            const void* cr = std::memchr(from, '\r', lineFeed ? static_cast<const char*>(lineFeed) - from : count);
+            if (cr) stop = cr;
+        }
+        const std::size_t taken = stop ? static_cast<std::size_t>(static_cast<const char*>(stop) - from) : count;
+        Keep(from, taken);
+        if (taken > 0) last = from[taken - 1];
+        at_ += taken;
+        if (!stop) continue;
+        const char closing = buffer_[at_++];
+        if (closing == '\r') {  // AnyLineEnd only: a CR LF or a lone CR
+            if (at_ == filled_) Fill();
+            const bool pair = at_ < filled_ && buffer_[at_] == '\n';
+            if (pair) ++at_;
+            end_ = pair ? "\r\n" : "\r";
             return true;
         }
-        const char c = Traits::to_char_type(next);
-        if (c == '\n') {
-            end_ = heldCr ? "\r\n" : "\n";
-            return true;
-        }
-        if (c == '\r') {
-            if (ends_ == Ends::AnyLineEnd) {
-                if (Traits::eq_int_type(in_->sgetc(), Traits::to_int_type('\n'))) {
-                    in_->sbumpc();
-                    end_ = "\r\n";
-                } else {
-                    end_ = "\r";
-                }
-                return true;
-            }
-            if (heldCr) keep('\r');
-            heldCr = true;
-            continue;
-        }
-        if (heldCr) {
-            keep('\r');
-            heldCr = false;
-        }
-        keep(c);
+        end_ = "\n";
+        break;
     }
+    // Under LineFeed a CR just before the LF, or at the very end of the file, closes the line with it.
+    if (ends_ == Ends::LineFeed && length_ > 0 && last == '\r') {
+        if (text_.size() == length_) text_.pop_back();
+        --length_;
+        end_ = end_.empty() ? "\r" : "\r\n";
+    }
+    return true;
 }
 
 }  // namespace quorix

@@ -7,6 +7,7 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/types.h>
 
 namespace quorix {
@@ -61,9 +62,15 @@ public:
     std::uint64_t number() const { return number_; }  // 1-based
 
 private:
+    static constexpr std::size_t kChunk = 8 * 1024;
+    bool Fill();
+    void Keep(const char* from, std::size_t count);
+
     std::streambuf* in_;
     std::size_t limit_;
     Ends ends_;
+    std::vector<char> buffer_;  // read ahead of the line: the reader owns the stream from here on
+    std::size_t at_ = 0, filled_ = 0;
     std::string text_;
     std::uint64_t length_ = 0;
     std::string_view end_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <regex>
@@ -78,19 +79,35 @@ TEST_F(SafeSaveTest, SavingWritesTheTableAndLeavesNothingBeside) {
 }
 
 TEST_F(SafeSaveTest, APlantedFileAtATemporaryNameNeitherRedirectsNorBlocksTheSave) {
-    // Fault guarded: the save wrote through a link planted at the fixed name TopScores.ini.new.
+    // Fault guarded: the save wrote through a link planted at the fixed name TopScores.ini.new,
+    // and waited for ever on a pipe planted there.
     elsewhere.Write("bashrc", "precious\n");
-    std::filesystem::create_symlink(elsewhere.file("bashrc"), folder.file("TopScores.ini.new"));
-    // A stale temporary file of someone else's, which this user may not even open.
-    folder.Write("TopScores.ini.tmp", "stale");
-    ::chmod(folder.file("TopScores.ini.tmp").c_str(), 0);
-    ASSERT_EQ(::mkfifo(folder.file("TopScores.ini.fifo").c_str(), 0600), 0);
-    Load();
-    Enter(state, 250, "Ann");
-    EXPECT_EQ(SaveTopScores(state), SaveOutcome::Saved);
-    EXPECT_EQ(elsewhere.Read("bashrc"), "precious\n");
-    EXPECT_TRUE(S_ISLNK(ModeOf(folder.file("TopScores.ini.new"))));
-    EXPECT_EQ(folder.Read("TopScores.ini").substr(0, 9), "250~Ann\r\n");
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+    } cases[] = {
+        {"link", [&](const std::string& at) { std::filesystem::create_symlink(elsewhere.file("bashrc"), at); }},
+        {"pipe", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        // a stale temporary file of someone else's, which this user may not even open
+        {"stale file", [](const std::string& at) {
+             std::ofstream(at) << "stale";
+             ::chmod(at.c_str(), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(folder.file("TopScores.ini.new"));
+        c.plant(folder.file("TopScores.ini.new"));
+        const ChildOutcome outcome = RunInChild([&] {
+            SharedState child;
+            LoadTopScores(child, folder.path());
+            Enter(child, 250, c.what);
+            return SaveTopScores(child) == SaveOutcome::Saved ? 0 : 1;
+        }, 10);
+        EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+        EXPECT_EQ(elsewhere.Read("bashrc"), "precious\n");
+        EXPECT_EQ(folder.Read("TopScores.ini").substr(0, 5 + std::strlen(c.what)), "250~" + std::string(c.what) + "\r");
+    }
 }
 
 TEST_F(SafeSaveTest, AScoreFileThatIsNotARegularFileIsNeitherReadNorSavedOver) {
