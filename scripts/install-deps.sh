@@ -8,6 +8,13 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev l
 if [ "${1:-}" = "--tests" ]; then
   packages+=(clang)
 fi
+# The install and package test: validators, a virtual display to play on, the package tools.
+if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--shots" ]; then
+  packages+=(desktop-file-utils appstream xvfb xdotool dpkg-dev file)
+fi
+if [ "${1:-}" = "--shots" ]; then
+  packages+=(imagemagick)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

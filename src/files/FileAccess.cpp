@@ -34,7 +34,8 @@ RegularFile ReadRegularFile(const std::string& path, std::size_t limit) {
     // ours; O_NONBLOCK: a pipe at the name would wait for a writer for ever.
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
-        file.status = errno == ENOENT ? FileRead::Missing : FileRead::Unusable;
+        // ENOTDIR: a folder on the way is a file, so there is no such file either
+        file.status = errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Unusable;
         return file;
     }
     file.status = FileRead::Unusable;

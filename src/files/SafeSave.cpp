@@ -59,7 +59,13 @@ SaveOutcome SaveTopScores(const SharedState& state) {
     TopScoreArray table{};
     const RegularFile now = ReadTopScoresFile(state.TopScoresPath, table);
     if (now.status == FileRead::Unusable) return SaveOutcome::Failed;
-    if (now.status == FileRead::Missing) FreeTopScores(table);
+    if (now.status == FileRead::Missing) {
+        // still not made: start from what the game started from, the seed's table or free rows
+        const RegularFile seed = state.TopScoresSeedPath.empty() ? RegularFile{}
+                                                                 : ReadTopScoresFile(state.TopScoresSeedPath, table);
+        if (seed.status == FileRead::Unusable) return SaveOutcome::Failed;
+        if (seed.status == FileRead::Missing) FreeTopScores(table);
+    }
     ApplyRunChanges(state, table);
     const std::optional<mode_t> mode = now.status == FileRead::Read ? std::optional<mode_t>(now.mode) : std::nullopt;
     return WriteFileWhole(state.TopScoresPath, TopScoresText(table), mode) ? SaveOutcome::Saved : SaveOutcome::Failed;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "FileLayout.h"
 #include "Notifier.h"
 #include "SafeSave.h"
 #include "SharedState.h"
@@ -54,12 +55,17 @@ void ApplyOptionsText(std::string_view text, SharedState& state);
 // "LastPuzzle" text as a puzzle number: anything but a whole number >= 0 reads as 0.
 int ParseLastPuzzle(std::string_view text);
 
+// The programFolder forms run the portable layout of that folder alone.
 void LoadSettings(SharedState& state, const std::string& programFolder, SettingsStore& store);
+void LoadSettings(SharedState& state, const FileLayout& layout, SettingsStore& store);
+// A pack counts as present when any of the layout's pack folders holds it.
 void EnsurePackFile(SharedState& state, const std::string& programFolder, SettingsStore& store);
+void EnsurePackFile(SharedState& state, const FileLayout& layout, SettingsStore& store);
 
 // The window-free steps of Play Game: settings, top scores, pack index, FirstActivation.
 void StartGame(SharedState& state, const std::string& programFolder, SettingsStore& store,
                Notifier& notifier);
+void StartGame(SharedState& state, const FileLayout& layout, SettingsStore& store, Notifier& notifier);
 
 // What the save on Quit managed, so that the window can tell the player what failed.
 struct QuitSave {
@@ -69,5 +75,8 @@ struct QuitSave {
 
 // The window-free steps of Quit on the game window: the settings, synced, then the top scores.
 QuitSave SaveOnQuit(const SharedState& state, SettingsStore& store);
+// The same, making the per-user data folder first when the table is kept there and it does not
+// exist yet. The program folder is never made.
+QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store);
 
 }  // namespace quorix

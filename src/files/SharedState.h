@@ -36,6 +36,8 @@ struct SharedState {
     std::array<TopScoreRow, kTopScoreRows> TopScoreTable{};
     std::int16_t IntroPage = 0;
 
+    // Where the table was read from while TopScoresPath did not exist yet; empty when it was not.
+    std::string TopScoresSeedPath;
     // The score file was there at start but could not be read: it is never saved over in this run.
     bool TopScoresUnreadable = false;
     // This run's changes to the Hall of Fame. The save applies them to the file as it is then,

@@ -1,5 +1,7 @@
 #include "TopScores.h"
 
+#include <filesystem>
+
 #include "PackFile.h"
 #include "Text.h"
 
@@ -108,6 +110,20 @@ void ReadTopScores(SharedState& state) {
     // No file yet, or one we must not read: show ten free rows rather than a blank table.
     FreeTopScores(state.TopScoreTable);
     state.TopScoresUnreadable = file.status == FileRead::Unusable;
+}
+
+void LoadTopScores(SharedState& state, const FileLayout& layout) {
+    const std::string path = layout.TopScoresPath();
+    std::error_code error;
+    const bool seeded = !layout.ScoresSeedFolder.empty() &&
+                        !std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    LoadTopScores(state, seeded ? layout.ScoresSeedFolder : layout.ScoresFolder);
+    state.TopScoresSeedPath = seeded ? state.TopScoresPath : std::string();
+    state.TopScoresPath = path;
+}
+
+std::string TopScoresReadPath(const SharedState& state) {
+    return state.TopScoresSeedPath.empty() ? state.TopScoresPath : state.TopScoresSeedPath;
 }
 
 }  // namespace quorix

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include "FileAccess.h"
+#include "FileLayout.h"
 #include "SharedState.h"
 
 namespace quorix {
@@ -56,6 +57,12 @@ RegularFile ReadTopScoresFile(const std::string& path, TopScoreArray& table);
 
 // Sets TopScoresPath to the score file in programFolder and reads it (ReadTopScores).
 void LoadTopScores(SharedState& state, const std::string& programFolder);
+// The same for the table where the layout keeps it: while that file does not exist yet, the
+// table is read from the layout's seed (the one beside a read-only program), which the save then
+// starts from too (TopScoresSeedPath).
+void LoadTopScores(SharedState& state, const FileLayout& layout);
+// The file the table was read from: the seed when there was one, else TopScoresPath.
+std::string TopScoresReadPath(const SharedState& state);
 // Fills TopScoreTable from the file at TopScoresPath. A missing file gives ten free rows with
 // rank labels. A file that is there but cannot be read (not a regular file, a link, no
 // permission) gives free rows too and sets TopScoresUnreadable: it is then never saved over.

@@ -45,11 +45,15 @@ private:
 
 }  // namespace
 
-ScreenFlow::ScreenFlow(SharedState& state, std::string programFolder, SettingsStore& store, Dialogs& dialogs,
+ScreenFlow::ScreenFlow(SharedState& state, const std::string& programFolder, SettingsStore& store, Dialogs& dialogs,
+                       RandomSource& random, QObject* parent)
+    : ScreenFlow(state, FileLayout::Portable(programFolder), store, dialogs, random, parent) {}
+
+ScreenFlow::ScreenFlow(SharedState& state, FileLayout layout, SettingsStore& store, Dialogs& dialogs,
                        RandomSource& random, QObject* parent)
     : QObject(parent),
       state_(state),
-      programFolder_(std::move(programFolder)),
+      layout_(std::move(layout)),
       store_(store),
       dialogs_(dialogs),
       random_(random) {}
@@ -117,15 +121,15 @@ void ScreenFlow::PlayGame() {
     if (intro_) intro_->close();
 
     DialogNotifier notifier(dialogs_);
-    StartGame(state_, programFolder_, store_, notifier);
+    StartGame(state_, layout_, store_, notifier);
     if (state_.TopScoresUnreadable) {
         // Told once: the save on Quit then leaves the file alone without asking again.
         dialogs_.Message(nullptr, QStringLiteral("The top scores could not be read from\r") +
-                                      QFile::decodeName(state_.TopScoresPath.c_str()) +
+                                      QFile::decodeName(TopScoresReadPath(state_).c_str()) +
                                       QStringLiteral("\rThe Hall of Fame file will be left as it is."));
     }
 
-    auto* game = new frmQuorix(state_, programFolder_, dialogs_, random_);
+    auto* game = new frmQuorix(state_, layout_, dialogs_, random_);
     game_ = game;
     Track(game);
     connect(game, &frmQuorix::QuitRequested, this, &ScreenFlow::QuitFromGame);
@@ -142,7 +146,7 @@ void ScreenFlow::PlayGame() {
 }
 
 void ScreenFlow::SaveOnQuitAndTell() {
-    const QuitSave saved = SaveOnQuit(state_, store_);
+    const QuitSave saved = SaveOnQuit(state_, layout_, store_);
     if (!saved.settingsSaved) {
         // The store replaces its file in one step too.
         dialogs_.Message(game_, QStringLiteral("The settings could not be saved to\r") +

@@ -74,13 +74,17 @@ QString Spoken(const std::string& caption, bool spread) {
 
 }  // namespace
 
-frmQuorix::frmQuorix(SharedState& state, std::string programFolder, Dialogs& dialogs, RandomSource& random,
+frmQuorix::frmQuorix(SharedState& state, const std::string& programFolder, Dialogs& dialogs, RandomSource& random,
                      QWidget* parent)
+    : frmQuorix(state, FileLayout::Portable(programFolder), dialogs, random, parent) {}
+
+frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, RandomSource& random, QWidget* parent)
     : QWidget(parent),
       state_(state),
-      programFolder_(std::move(programFolder)),
+      layout_(std::move(layout)),
       dialogs_(dialogs),
-      game_(state, [this] { return FetchPuzzleRecord(state_, programFolder_); }, *this, random) {
+      game_(state, [this] { return FetchPuzzleRecord(state_, layout_.PackFolderFor(state_.PackName)); }, *this,
+            random) {
     backdrop_ = SetUpWindow(this, "frmQuorix", "Quorix", false, kOuterWidth, kOuterHeight);
 
     const QPalette system = QApplication::palette();
@@ -349,11 +353,11 @@ void frmQuorix::cmdOptsClick() {
     const bool oldShowStarterLetters = state_.ShowStarterLetters;
     const std::string oldPackName = state_.PackName;
     {
-        frmOptions options(state_, programFolder_, this);
+        frmOptions options(state_, layout_, this);
         options.exec();
     }
     game_.OptionsClosed(oldGameType, oldShowStarterLetters, oldPackName,
-                        [this] { BuildPuzzleIndex(state_, programFolder_, *this); });
+                        [this] { BuildPuzzleIndex(state_, layout_.PackFolderFor(state_.PackName), *this); });
     CopyBoard();
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <string>
 
+#include "FileLayout.h"
 #include "Game.h"
 #include "Random.h"
 #include "SharedState.h"
@@ -29,7 +30,9 @@ class frmQuorix : public QWidget, public GameHost {
     Q_OBJECT
 
 public:
-    frmQuorix(SharedState& state, std::string programFolder, Dialogs& dialogs, RandomSource& random,
+    frmQuorix(SharedState& state, const std::string& programFolder, Dialogs& dialogs, RandomSource& random,
+              QWidget* parent = nullptr);
+    frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, RandomSource& random,
               QWidget* parent = nullptr);
     ~frmQuorix() override;
 
@@ -92,7 +95,7 @@ private:
     bool OverlayToolTip(QEvent* event);
 
     SharedState& state_;
-    std::string programFolder_;
+    FileLayout layout_;
     Dialogs& dialogs_;
     Game game_;
     Backdrop* backdrop_ = nullptr;
