@@ -12,6 +12,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIX_TESTS=ON
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
+echo "== screen reader check over a real accessibility bus"
+scripts/atspi-check.sh build
+
 echo "== install and Debian package"
 scripts/install-test.sh build
 

@@ -49,6 +49,13 @@ int ParseLastPuzzle(std::string_view text) {
     return static_cast<int>(number.value);
 }
 
+bool SwitchIsOn(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower == "true" || lower == "yes" || lower == "on" || lower == "1";
+}
+
 void LoadSettings(SharedState& state, const std::string& programFolder, SettingsStore& store) {
     LoadSettings(state, FileLayout::Portable(programFolder), store);
 }
@@ -63,6 +70,8 @@ void LoadSettings(SharedState& state, const FileLayout& layout, SettingsStore& s
     LoadTopScores(state, layout);
     state.PackName = ReadSetting(store, state.SettingsSection, kKeyPuzzlePack);
     EnsurePackFile(state, layout, store);
+    // Only the player writes it; the command line may already have turned the marks on.
+    if (SwitchIsOn(ReadSetting(store, state.SettingsSection, kKeyRelationMarks))) state.RelationMarks = true;
 }
 
 void EnsurePackFile(SharedState& state, const std::string& programFolder, SettingsStore& store) {

@@ -18,6 +18,7 @@ inline constexpr std::string_view kSettingsSection = "Quorix";
 inline constexpr std::string_view kKeyOptions = "Options";
 inline constexpr std::string_view kKeyLastPuzzle = "LastPuzzle";
 inline constexpr std::string_view kKeyPuzzlePack = "PuzzlePack";
+inline constexpr std::string_view kKeyRelationMarks = "RelationMarks";
 
 // A per-user key/value store addressed by application, section and key; values are texts of
 // single bytes. Reading an absent key answers an empty text.
@@ -54,6 +55,10 @@ void ApplyOptionsText(std::string_view text, SharedState& state);
 
 // "LastPuzzle" text as a puzzle number: anything but a whole number >= 0 reads as 0.
 int ParseLastPuzzle(std::string_view text);
+
+// A switch setting as a player writes it: "true", "yes", "on" or "1" in any case is on, anything
+// else (absent included) is off.
+bool SwitchIsOn(std::string_view text);
 
 // The programFolder forms run the portable layout of that folder alone.
 void LoadSettings(SharedState& state, const std::string& programFolder, SettingsStore& store);

@@ -35,6 +35,9 @@ struct SharedState {
     int CurrentPuzzle = 0;            // 0-based
     std::array<TopScoreRow, kTopScoreRows> TopScoreTable{};
     std::int16_t IntroPage = 0;
+    // Shapes beside the lines tell synonym from antonym without colour: the setting or the
+    // command line turns them on.
+    bool RelationMarks = false;
 
     // Where the table was read from while TopScoresPath did not exist yet; empty when it was not.
     std::string TopScoresSeedPath;

@@ -46,8 +46,12 @@ struct CommandLine {
     QCommandLineOption help = parser.addHelpOption();
     QCommandLineOption version = parser.addVersionOption();
     // Further options go here, read in main() after parsing.
+    QCommandLineOption relationMarks{
+        QStringLiteral("relation-marks"),
+        QStringLiteral("Mark every line with its relation: = for a synonym, a struck-through = for an antonym.")};
 
     CommandLine() {
+        parser.addOption(relationMarks);
         parser.setApplicationDescription(QStringLiteral(
             "Quorix, a word puzzle: work down a chain of synonyms and antonyms.\n\n"
             "Packs are read beside the program or from the installed and per-user data folders;\n"
@@ -112,6 +116,7 @@ int main(int argc, char** argv) {
         quorix::AddBackslash(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
     const quorix::FileLayout layout = quorix::FindFileLayout(programFolder, Environment());
     quorix::SharedState state;
+    state.RelationMarks = line.parser.isSet(line.relationMarks);
     quorix::QtSettingsStore store;
     quorix::screens::QtDialogs dialogs;
     quorix::RandomSource random;  // seeded from the clock by the game window's first activation
