@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 
 #include "FileAccess.h"
@@ -147,6 +148,37 @@ TEST(LineReaderTest, KeepsAtMostTheLimitOfALineButMeasuresItWhole) {
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(lineEnds, c.lineEnds);
         EXPECT_EQ(lengths, c.lengths);
+    }
+}
+
+TEST(LineReaderTest, LinesAcrossItsReadsComeOutAsASimpleSplitGivesThem) {
+    // line ends at every kind of place, a CR LF split over two reads among them
+    std::mt19937 random(7);
+    std::string text = std::string(8191, 'a') + "\r\n" + std::string(8190, 'b') + "\r\r\n";
+    const char* ends[] = {"\r\n", "\n", "\r", "\r\r\n", "\n\r"};
+    while (text.size() < 100000) text += std::string(random() % 3000, 'c') + ends[random() % 5];
+    for (const auto mode : {LineReader::Ends::LineFeed, LineReader::Ends::AnyLineEnd}) {
+        SCOPED_TRACE(mode == LineReader::Ends::LineFeed ? "game" : "tool");
+        std::vector<std::string> expected;
+        for (std::size_t at = 0; at < text.size();) {
+            const auto stop = text.find_first_of(mode == LineReader::Ends::LineFeed ? "\n" : "\r\n", at);
+            std::string line = text.substr(at, stop == std::string::npos ? std::string::npos : stop - at);
+            at = stop == std::string::npos ? text.size() : stop + 1;
+            if (mode == LineReader::Ends::LineFeed && !line.empty() && line.back() == '\r') line.pop_back();
+            const bool crLf = stop != std::string::npos && text[stop] == '\r' && at < text.size() && text[at] == '\n';
+            if (mode == LineReader::Ends::AnyLineEnd && crLf) ++at;
+            expected.push_back(line);
+        }
+        std::istringstream in(text);
+        LineReader reader(in, 2000, mode);
+        std::size_t n = 0;
+        while (reader.Next()) {
+            ASSERT_LT(n, expected.size());
+            EXPECT_EQ(reader.length(), expected[n].size()) << n;
+            EXPECT_EQ(reader.text(), expected[n].substr(0, 2000)) << n;
+            ++n;
+        }
+        EXPECT_EQ(n, expected.size());
     }
 }
 
