@@ -88,8 +88,8 @@ std::string ModelText(const ModelTable& table) {
 
 // A new score goes below the last row, counted from the top, that is strictly higher, and only
 // when it is above zero and not below the tenth row.
-void ModelEnter(ModelTable& table, long long score, const std::string& name) {
-    if (score <= 0 || score < ModelValue(table[9].score)) return;
+bool ModelEnter(ModelTable& table, long long score, const std::string& name) {
+    if (score <= 0 || score < ModelValue(table[9].score)) return false;
     int row = 0;
     for (int r = 8; r >= 0; --r) {
         if (ModelValue(table[r].score) > score) {
@@ -99,6 +99,7 @@ void ModelEnter(ModelTable& table, long long score, const std::string& name) {
     }
     table.insert(table.begin() + row, {name, std::to_string(score)});
     table.pop_back();
+    return true;
 }
 
 ModelTable FromState(const SharedState& state) {
@@ -148,8 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int high = in.Next();
             const auto score = static_cast<std::int16_t>(high << 8 | in.Next());
             const std::string name = in.Take(op % 23);
-            changes.push_back({false, score, name});
-            ModelEnter(model, score, name);
+            // only a score that enters asks for a name and becomes an entry of this run
+            if (ModelEnter(model, score, name)) changes.push_back({false, score, name});
             const int row = FameRow(state.TopScoreTable, score);
             if (row >= 0) {
                 MakeFameRoom(state.TopScoreTable, row);
