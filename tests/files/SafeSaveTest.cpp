@@ -167,12 +167,12 @@ TEST_F(SafeSaveTest, APipeAtTheLockNameFailsTheSaveInsteadOfHangingIt) {
 }
 
 TEST_F(SafeSaveTest, AStaleLockOfAGameThatEndedDoesNotBlockTheSave) {
-    // what QLockFile writes: the process id (one no longer running), the program, the host
-    const ChildOutcome ended = RunInChild([] { return 0; });
-    ASSERT_TRUE(ended.Succeeded());
+    // what QLockFile writes: the process id (of a process that has ended), the program, the host
+    const pid_t gone = testing::StartChild([] { return 0; });
+    ASSERT_TRUE(testing::WaitForChild(gone).Succeeded());
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
-    folder.Write("TopScores.ini.lock", "999999\nquorix\n" + std::string(host) + "\n");
+    folder.Write("TopScores.ini.lock", std::to_string(gone) + "\nquorix\n" + std::string(host) + "\n");
     Load();
     Enter(state, 250, "Ann");
     EXPECT_EQ(SaveTopScores(state), SaveOutcome::Saved);
