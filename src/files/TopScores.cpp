@@ -100,6 +100,7 @@ RegularFile ReadTopScoresFile(const std::string& path, TopScoreArray& table) {
 
 void LoadTopScores(SharedState& state, const std::string& programFolder) {
     state.TopScoresPath = AddBackslash(programFolder) + std::string(kTopScoresFile);
+    state.TopScoresSeedPath.clear();
     ReadTopScores(state);
 }
 
