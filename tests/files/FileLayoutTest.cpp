@@ -177,5 +177,19 @@ TEST_F(FileLayoutTest, AReadOnlyPortableCopyStartsFromTheTableBesideTheProgram) 
     EXPECT_EQ(first, "300~Beside\r");
 }
 
+TEST_F(FileLayoutTest, ASeedThatCannotBeReadIsNamedAndNothingIsSavedFromIt) {
+    Pack("portable", "PuzzlePack01.dat", kSmallPack);
+    ASSERT_EQ(::mkfifo((Dir("portable") + "TopScores.ini").c_str(), 0600), 0);
+    const FileLayout layout = FindFileLayout(Dir("portable"), Environment(), ReadOnly);
+    SharedState state;
+    LoadTopScores(state, layout);
+    EXPECT_TRUE(state.TopScoresUnreadable);
+    EXPECT_EQ(TopScoresReadPath(state), Dir("portable") + "TopScores.ini");
+    EXPECT_EQ(state.TopScoreTable[0].Name, "Get Your Name Here");
+    MemorySettingsStore store;
+    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Withheld);
+    EXPECT_FALSE(fs::exists(state.TopScoresPath));
+}
+
 }  // namespace
 }  // namespace quorix
