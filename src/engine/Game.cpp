@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Text.h"
+#include "TopScores.h"
 
 namespace quorix {
 
@@ -498,24 +499,19 @@ void Game::UpdtScore(ScoreEvent event) {
 
 void Game::CheckHallOfFame() {
     auto& table = state_.TopScoreTable;
-    if (PuzzleScore <= 0) return;
-    if (PuzzleScore < LeadingNumber(table[kTopScoreRows - 1].Score)) return;
-    int pos = kTopScoreRows - 1;
-    // an equal score goes above the rows that hold it
-    for (int r = kTopScoreRows - 2; r >= 0; --r) {
-        if (PuzzleScore < LeadingNumber(table[r].Score)) break;
-        table[r + 1].Name = table[r].Name;
-        table[r + 1].Score = table[r].Score;
-        pos = r;
-    }
+    const int pos = FameRow(table, PuzzleScore);
+    if (pos < 0) return;
+    MakeFameRoom(table, pos);
     const std::string name = AskFameName();
     table[pos].Score = std::to_string(PuzzleScore);
     table[pos].Name = name;
+    state_.NewTopScores.push_back(table[pos]);
     host_.ShowFame();
 }
 
 std::string Game::AskFameName() {
-    return Trim(host_.InputBox(std::string(kFameTitle), std::string(kFamePrompt)));
+    // a name pasted over several lines would become several forged rows of the file
+    return Trim(OneLine(host_.InputBox(std::string(kFameTitle), std::string(kFamePrompt))));
 }
 
 // --- Advancing and completing ------------------------------------------------------------

@@ -131,10 +131,7 @@ void frmFame::ShowScores() {
 }
 
 void frmFame::ClearScores() {
-    for (TopScoreRow& row : state_.TopScoreTable) {
-        row.Name = std::string(kFreeRowName);
-        row.Score = std::string(kFreeRowScore);
-    }
+    ClearTopScores(state_);
     ShowScores();
 }
 
