@@ -7,6 +7,16 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev l
           fonts-wine fonts-liberation2)
 if [ "${1:-}" = "--tests" ]; then
   packages+=(clang)
+  # the screen reader check: an X server, a D-Bus session and the accessibility bus with its
+  # Python client
+  packages+=(xvfb dbus at-spi2-core python3-pyatspi)
+fi
+# The install and package test: validators, a virtual display to play on, the package tools.
+if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--shots" ]; then
+  packages+=(desktop-file-utils appstream xvfb xdotool dpkg-dev file)
+fi
+if [ "${1:-}" = "--shots" ]; then
+  packages+=(imagemagick)
 fi
 
 missing=()

@@ -11,6 +11,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIX_TESTS=ON
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
+echo "== screen reader check over a real accessibility bus"
+scripts/atspi-check.sh build
+
+echo "== install and Debian package"
+scripts/install-test.sh build
+
 echo "== sanitizer build"
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIX_SANITIZE=ON \
   -DQUORIX_FUZZ=ON -DQUORIX_BENCH=OFF >/dev/null

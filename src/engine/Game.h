@@ -147,6 +147,7 @@ public:
     Board board;
 
     SharedState& State() { return state_; }
+    const SharedState& State() const { return state_; }
     // Whether the last set-up found a record that cannot be played (and showed an empty board).
     bool LastRecordDamaged() const { return lastRecordDamaged_; }
 

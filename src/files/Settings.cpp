@@ -49,24 +49,43 @@ int ParseLastPuzzle(std::string_view text) {
     return static_cast<int>(number.value);
 }
 
+bool SwitchIsOn(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower == "true" || lower == "yes" || lower == "on" || lower == "1";
+}
+
 void LoadSettings(SharedState& state, const std::string& programFolder, SettingsStore& store) {
+    LoadSettings(state, FileLayout::Portable(programFolder), store);
+}
+
+void LoadSettings(SharedState& state, const FileLayout& layout, SettingsStore& store) {
     state.GameType = kHidden;
     state.ShowStarterLetters = true;
     const std::string options = ReadSetting(store, state.SettingsSection, kKeyOptions);
     const std::string lastPuzzle = ReadSetting(store, state.SettingsSection, kKeyLastPuzzle);
     ApplyOptionsText(options, state);
     state.CurrentPuzzle = ParseLastPuzzle(lastPuzzle);
-    LoadTopScores(state, programFolder);
+    LoadTopScores(state, layout);
     state.PackName = ReadSetting(store, state.SettingsSection, kKeyPuzzlePack);
-    EnsurePackFile(state, programFolder, store);
+    EnsurePackFile(state, layout, store);
+    // Only the player writes it; the command line may already have turned the marks on.
+    if (SwitchIsOn(ReadSetting(store, state.SettingsSection, kKeyRelationMarks))) state.RelationMarks = true;
 }
 
 void EnsurePackFile(SharedState& state, const std::string& programFolder, SettingsStore& store) {
+    EnsurePackFile(state, FileLayout::Portable(programFolder), store);
+}
+
+void EnsurePackFile(SharedState& state, const FileLayout& layout, SettingsStore& store) {
     bool present = false;
-    // A name with a folder in it would lead outside the program folder: treat it as missing.
+    // A name with a folder in it would lead outside the pack folders: treat it as missing.
     if (IsPlainFileName(state.PackName)) {
-        std::error_code error;
-        present = std::filesystem::exists(AddBackslash(programFolder) + state.PackName, error);
+        for (const std::string& folder : layout.PackFolders) {
+            std::error_code error;
+            present = present || std::filesystem::exists(AddBackslash(folder) + state.PackName, error);
+        }
     }
     if (!present) {
         state.PackName = kDefaultPackName;
@@ -75,8 +94,12 @@ void EnsurePackFile(SharedState& state, const std::string& programFolder, Settin
 }
 
 void StartGame(SharedState& state, const std::string& programFolder, SettingsStore& store, Notifier& notifier) {
-    LoadSettings(state, programFolder, store);
-    BuildPuzzleIndex(state, programFolder, notifier);
+    StartGame(state, FileLayout::Portable(programFolder), store, notifier);
+}
+
+void StartGame(SharedState& state, const FileLayout& layout, SettingsStore& store, Notifier& notifier) {
+    LoadSettings(state, layout, store);
+    BuildPuzzleIndex(state, layout.PackFolderFor(state.PackName), notifier);
     state.FirstActivation = true;
 }
 
@@ -85,6 +108,11 @@ bool SaveOnQuit(const SharedState& state, SettingsStore& store) {
     StoreSetting(store, state.SettingsSection, kKeyLastPuzzle, static_cast<long long>(state.CurrentPuzzle));
     StoreSetting(store, state.SettingsSection, kKeyPuzzlePack, state.PackName);
     return SaveTopScores(state);
+}
+
+bool SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store) {
+    if (!layout.UserFolder.empty() && layout.ScoresFolder == layout.UserFolder) CreateFolderOf(state.TopScoresPath);
+    return SaveOnQuit(state, store);
 }
 
 }  // namespace quorix

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "FileLayout.h"
 #include "Notifier.h"
 #include "SharedState.h"
 
@@ -16,6 +17,7 @@ inline constexpr std::string_view kSettingsSection = "Quorix";
 inline constexpr std::string_view kKeyOptions = "Options";
 inline constexpr std::string_view kKeyLastPuzzle = "LastPuzzle";
 inline constexpr std::string_view kKeyPuzzlePack = "PuzzlePack";
+inline constexpr std::string_view kKeyRelationMarks = "RelationMarks";
 
 // A per-user key/value store addressed by application, section and key; values are texts of
 // single bytes. Reading an absent key answers an empty text.
@@ -48,15 +50,27 @@ void ApplyOptionsText(std::string_view text, SharedState& state);
 // "LastPuzzle" text as a puzzle number: anything but a whole number >= 0 reads as 0.
 int ParseLastPuzzle(std::string_view text);
 
+// A switch setting as a player writes it: "true", "yes", "on" or "1" in any case is on, anything
+// else (absent included) is off.
+bool SwitchIsOn(std::string_view text);
+
+// The programFolder forms run the portable layout of that folder alone.
 void LoadSettings(SharedState& state, const std::string& programFolder, SettingsStore& store);
+void LoadSettings(SharedState& state, const FileLayout& layout, SettingsStore& store);
+// A pack counts as present when any of the layout's pack folders holds it.
 void EnsurePackFile(SharedState& state, const std::string& programFolder, SettingsStore& store);
+void EnsurePackFile(SharedState& state, const FileLayout& layout, SettingsStore& store);
 
 // The window-free steps of Play Game: settings, top scores, pack index, FirstActivation.
 void StartGame(SharedState& state, const std::string& programFolder, SettingsStore& store,
                Notifier& notifier);
+void StartGame(SharedState& state, const FileLayout& layout, SettingsStore& store, Notifier& notifier);
 
 // The window-free steps of Quit on the game window. Returns false when the top scores file
 // could not be written (the old file is then still whole).
 bool SaveOnQuit(const SharedState& state, SettingsStore& store);
+// The same, making the per-user data folder first when the table is kept there and it does not
+// exist yet. The program folder is never made.
+bool SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store);
 
 }  // namespace quorix

@@ -34,6 +34,9 @@ struct SharedState {
     int CurrentPuzzle = 0;            // 0-based
     std::array<TopScoreRow, kTopScoreRows> TopScoreTable{};
     std::int16_t IntroPage = 0;
+    // Shapes beside the lines tell synonym from antonym without colour: the setting or the
+    // command line turns them on.
+    bool RelationMarks = false;
 };
 
 }  // namespace quorix

@@ -72,4 +72,13 @@ bool SaveTopScores(const SharedState& state) {
     return true;
 }
 
+void LoadTopScores(SharedState& state, const FileLayout& layout) {
+    const std::string path = layout.TopScoresPath();
+    std::error_code error;
+    const bool seeded = !layout.ScoresSeedFolder.empty() &&
+                        !std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    LoadTopScores(state, seeded ? layout.ScoresSeedFolder : layout.ScoresFolder);
+    state.TopScoresPath = path;
+}
+
 }  // namespace quorix

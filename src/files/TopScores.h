@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "FileLayout.h"
 #include "SharedState.h"
 
 namespace quorix {
@@ -21,6 +22,9 @@ std::string FormatScoreLine(const TopScoreRow& row);
 
 // Fills TopScoresPath and TopScoreTable. A missing file gives ten free rows with rank labels.
 void LoadTopScores(SharedState& state, const std::string& programFolder);
+// The same for the table where the layout keeps it: while that file does not exist yet, the
+// table is read from the layout's seed (the one beside a read-only program), and saved in its place.
+void LoadTopScores(SharedState& state, const FileLayout& layout);
 
 // Replaces the file at TopScoresPath. The new table is written beside the old file and renamed
 // over it, so a failed write leaves the old file whole. Returns false when it failed.

@@ -45,11 +45,15 @@ private:
 
 }  // namespace
 
-ScreenFlow::ScreenFlow(SharedState& state, std::string programFolder, SettingsStore& store, Dialogs& dialogs,
+ScreenFlow::ScreenFlow(SharedState& state, const std::string& programFolder, SettingsStore& store, Dialogs& dialogs,
+                       RandomSource& random, QObject* parent)
+    : ScreenFlow(state, FileLayout::Portable(programFolder), store, dialogs, random, parent) {}
+
+ScreenFlow::ScreenFlow(SharedState& state, FileLayout layout, SettingsStore& store, Dialogs& dialogs,
                        RandomSource& random, QObject* parent)
     : QObject(parent),
       state_(state),
-      programFolder_(std::move(programFolder)),
+      layout_(std::move(layout)),
       store_(store),
       dialogs_(dialogs),
       random_(random) {}
@@ -117,9 +121,9 @@ void ScreenFlow::PlayGame() {
     if (intro_) intro_->close();
 
     DialogNotifier notifier(dialogs_);
-    StartGame(state_, programFolder_, store_, notifier);
+    StartGame(state_, layout_, store_, notifier);
 
-    auto* game = new frmQuorix(state_, programFolder_, dialogs_, random_);
+    auto* game = new frmQuorix(state_, layout_, dialogs_, random_);
     game_ = game;
     Track(game);
     connect(game, &frmQuorix::QuitRequested, this, &ScreenFlow::QuitFromGame);
@@ -136,7 +140,7 @@ void ScreenFlow::PlayGame() {
 }
 
 void ScreenFlow::SaveOnQuitAndTell() {
-    if (!SaveOnQuit(state_, store_)) {
+    if (!SaveOnQuit(state_, layout_, store_)) {
         // SaveTopScores replaces the file in one step, so the old one is still whole.
         dialogs_.Message(game_, QStringLiteral("The top scores could not be saved to\r") +
                                     QFile::decodeName(state_.TopScoresPath.c_str()) +

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FileLayout.h"
 #include "Random.h"
 #include "Settings.h"
 #include "SharedState.h"
@@ -25,8 +26,10 @@ class ScreenFlow : public QObject {
     Q_OBJECT
 
 public:
-    ScreenFlow(SharedState& state, std::string programFolder, SettingsStore& store, Dialogs& dialogs,
+    ScreenFlow(SharedState& state, const std::string& programFolder, SettingsStore& store, Dialogs& dialogs,
                RandomSource& random, QObject* parent = nullptr);
+    ScreenFlow(SharedState& state, FileLayout layout, SettingsStore& store, Dialogs& dialogs, RandomSource& random,
+               QObject* parent = nullptr);
     ~ScreenFlow() override;
 
     // Opens the intro window.
@@ -54,7 +57,7 @@ private:
     void WindowGone();
 
     SharedState& state_;
-    std::string programFolder_;
+    FileLayout layout_;
     SettingsStore& store_;
     Dialogs& dialogs_;
     RandomSource& random_;

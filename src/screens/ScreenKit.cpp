@@ -305,6 +305,8 @@ void QtDialogs::Message(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quorix"), LineBreaks(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowIcon(AppIcon());
+    // A screen reader reads a dialog's description as it opens.
+    box.setAccessibleDescription(LineBreaks(text));
     box.exec();
 }
 
@@ -315,6 +317,7 @@ std::optional<QString> QtDialogs::Input(QWidget* parent, const QString& title, c
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setLabelText(LineBreaks(prompt));
     dialog.setTextValue(QString());
+    dialog.setAccessibleDescription(LineBreaks(prompt));
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QStringList>
 
 #include "ScreenKit.h"
 #include "Text.h"
@@ -71,11 +72,15 @@ void frmFame::ShowScores() {
     std::string ranks;
     std::string names;
     std::string scores;
+    // The three columns read one after the other; a screen reader gets the table row by row.
+    QStringList rows;
     for (const TopScoreRow& row : state_.TopScoreTable) {
         ranks += Trim(row.Rank) + '\r';
         names += row.Name.substr(0, kShownNameLength) + '\r';
         scores += row.Score + '\r';
+        rows << ShownText(Trim(row.Rank) + ' ' + row.Name.substr(0, kShownNameLength) + ", " + row.Score);
     }
+    setAccessibleDescription(rows.join(QStringLiteral(". ")));
     // Plain text like every label: a name typed with markup shows as typed; "&&" shows as one "&".
     lblNum->setText(ShownText(ranks));
     lblNames->setText(ShownText(names));

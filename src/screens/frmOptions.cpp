@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 
 #include "ScreenKit.h"
 
@@ -42,8 +43,11 @@ QPushButton* MakeOptionsButton(QWidget* parent, const char* objectName, const ch
 
 }  // namespace
 
-frmOptions::frmOptions(SharedState& state, std::string programFolder, QWidget* parent)
-    : QDialog(parent), state_(state), programFolder_(std::move(programFolder)) {
+frmOptions::frmOptions(SharedState& state, const std::string& programFolder, QWidget* parent)
+    : frmOptions(state, FileLayout::Portable(programFolder), parent) {}
+
+frmOptions::frmOptions(SharedState& state, FileLayout layout, QWidget* parent)
+    : QDialog(parent), state_(state), layout_(std::move(layout)) {
     backdrop_ = SetUpWindow(this, "frmOptions", "Game Options", true, kOuterWidth, kOuterHeight);
 
     const QFont heading = NamedFont("MS Sans Serif", 9.75, true);
@@ -112,12 +116,19 @@ void frmOptions::ListPacks() {
                                   | QDir::CaseSensitive
 #endif
         ;
-    const QDir folder(QFile::decodeName(QByteArray::fromStdString(programFolder_)));
-    const QStringList names = folder.entryList({QStringLiteral("PuzzlePack*.dat")}, filters, QDir::Unsorted);
-    for (const QString& name : names) {
-        auto* item = new QListWidgetItem(name);
-        item->setData(kNameBytesRole, QFile::encodeName(name));
-        lbxPacks->addItem(item);
+    // A player's pack of the same name as an installed one takes its place: one entry per name.
+    QSet<QByteArray> listed;
+    for (const std::string& packFolder : layout_.PackFolders) {
+        const QDir folder(QFile::decodeName(QByteArray::fromStdString(packFolder)));
+        const QStringList names = folder.entryList({QStringLiteral("PuzzlePack*.dat")}, filters, QDir::Unsorted);
+        for (const QString& name : names) {
+            const QByteArray bytes = QFile::encodeName(name);
+            if (listed.contains(bytes)) continue;
+            listed.insert(bytes);
+            auto* item = new QListWidgetItem(name);
+            item->setData(kNameBytesRole, bytes);
+            lbxPacks->addItem(item);
+        }
     }
     const QByteArray current = QByteArray::fromStdString(state_.PackName);
     for (int i = 0; i < lbxPacks->count(); ++i) {

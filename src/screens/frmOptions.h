@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <string>
 
+#include "FileLayout.h"
 #include "SharedState.h"
 
 class QLabel;
@@ -19,9 +20,11 @@ class Backdrop;
 
 class frmOptions : public QDialog {
 public:
-    frmOptions(SharedState& state, std::string programFolder, QWidget* parent = nullptr);
+    frmOptions(SharedState& state, const std::string& programFolder, QWidget* parent = nullptr);
+    frmOptions(SharedState& state, FileLayout layout, QWidget* parent = nullptr);
 
-    // Lists the pack files of the program folder and selects the one named by PackName.
+    // Lists the pack files of every pack folder, each name once, and selects the one named by
+    // PackName.
     void ListPacks();
 
     QPushButton* cmdCancel = nullptr;
@@ -44,7 +47,7 @@ private:
     void TilePanel();
 
     SharedState& state_;
-    std::string programFolder_;
+    FileLayout layout_;
     Backdrop* backdrop_ = nullptr;
 };
 

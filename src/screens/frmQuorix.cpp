@@ -1,14 +1,17 @@
 #include "frmQuorix.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QToolTip>
 #include <limits>
@@ -33,12 +36,34 @@ constexpr int kWordSpacing = 360;
 constexpr const char* kSynonymTip = "Synonym of the line above";
 constexpr const char* kAntonymTip = "Antonym of the line above";
 
+enum class RelationMark { None, Synonym, Antonym };
+
+// The mark's place inside its row, in pixels: far enough from the row's ends to stay off the
+// board's frame, and narrow enough to stay clear of every centred line the packs hold.
+constexpr int kMarkInset = 6;
+constexpr int kMarkWidth = 12;
+constexpr int kMarkHalfHeight = 6;
+constexpr int kBarAboveLine = 60;  // twips: the bar's top lies this far above its line's top
+
 // A row of the puzzle in the fixed-width font. Centring counts the trailing blank of the spread
 // form like any other character, so that the underline row, which ends in blanks, is centred on
 // exactly the same span as the word above it and each "_" stands under its letter.
+//
+// A row may carry a relation mark: "=" for a synonym, a struck-through "=" for an antonym, so that
+// the shape and not the colour tells them apart. Lines carry it at their left end, the highlight
+// bar at its right end, level with the line's text.
 class RowLabel : public QLabel {
 public:
     using QLabel::QLabel;
+
+    void SetMark(RelationMark mark, QColor colour, bool atRight, int textTop) {
+        if (mark == mark_ && colour == markColour_ && atRight == markAtRight_ && textTop == markTextTop_) return;
+        mark_ = mark;
+        markColour_ = colour;
+        markAtRight_ = atRight;
+        markTextTop_ = textTop;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -47,7 +72,28 @@ protected:
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(contentsRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextIncludeTrailingSpaces |
                                              Qt::TextSingleLine, text());
+        if (mark_ != RelationMark::None) DrawMark(painter);
     }
+
+private:
+    void DrawMark(QPainter& painter) const {
+        const QFontMetrics metrics(font());
+        // level with the middle of the small letters, where "=" sits in text
+        const int middle = markTextTop_ + metrics.ascent() - metrics.xHeight() / 2;
+        const int left = markAtRight_ ? width() - kMarkInset - kMarkWidth : kMarkInset;
+        const int right = left + kMarkWidth;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(markColour_, 2, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(QPointF(left, middle - 3), QPointF(right, middle - 3));
+        painter.drawLine(QPointF(left, middle + 3), QPointF(right, middle + 3));
+        if (mark_ == RelationMark::Antonym)
+            painter.drawLine(QPointF(right - 3, middle - kMarkHalfHeight), QPointF(left + 3, middle + kMarkHalfHeight));
+    }
+
+    RelationMark mark_ = RelationMark::None;
+    QColor markColour_;
+    bool markAtRight_ = false;
+    int markTextTop_ = 0;
 };
 
 RowLabel* MakeRowLabel(QWidget* parent, const char* name, int left, int top, int width, int height) {
@@ -74,13 +120,18 @@ QString Spoken(const std::string& caption, bool spread) {
 
 }  // namespace
 
-frmQuorix::frmQuorix(SharedState& state, std::string programFolder, Dialogs& dialogs, RandomSource& random,
+frmQuorix::frmQuorix(SharedState& state, const std::string& programFolder, Dialogs& dialogs, RandomSource& random,
                      QWidget* parent)
+    : frmQuorix(state, FileLayout::Portable(programFolder), dialogs, random, parent) {}
+
+frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, RandomSource& random, QWidget* parent)
     : QWidget(parent),
       state_(state),
-      programFolder_(std::move(programFolder)),
+      layout_(std::move(layout)),
       dialogs_(dialogs),
-      game_(state, [this] { return FetchPuzzleRecord(state_, programFolder_); }, *this, random) {
+      game_(state, [this] { return FetchPuzzleRecord(state_, layout_.PackFolderFor(state_.PackName)); }, *this,
+            random) {
+    InstallAccessibleInterfaces();
     backdrop_ = SetUpWindow(this, "frmQuorix", "Quorix", false, kOuterWidth, kOuterHeight);
 
     const QPalette system = QApplication::palette();
@@ -155,22 +206,31 @@ frmQuorix::frmQuorix(SharedState& state, std::string programFolder, Dialogs& dia
         QPushButton* button =
             MakeButton(this, name.c_str(), QString(QLatin1Char(letter)), 360 + 300 * k, 4680, 300, 480, tahoma);
         button->setAccessibleName(QStringLiteral("Letter ") + QLatin1Char(letter));
-        connect(button, &QPushButton::clicked, this, [this, letter] {
+        connect(button, &QPushButton::clicked, this, [this, letter, button] {
+            // A used letter's button is hidden, but an assistive tool can still press it: that
+            // would score the letter twice.
+            if (!button->isVisibleTo(this)) return;
+            Begin(PlayerAction::Letter, letter);
             game_.LetterClick(letter);
             CopyBoard();
+            Announce();
         });
         cmdLetters[k] = button;
     }
 
     cmdCheck = MakeButton(this, "cmdCheck", "Check &Guess", 6360, 1800, 1815, 400, tahoma);
     connect(cmdCheck, &QPushButton::clicked, this, [this] {
+        Begin(PlayerAction::Guess);
         game_.cmdCheckClick();
         CopyBoard();
+        Announce();
     });
     cmdReveal = MakeButton(this, "cmdReveal", "Reveal &Word", 6360, 2205, 1815, 400, tahoma);
     connect(cmdReveal, &QPushButton::clicked, this, [this] {
+        Begin(PlayerAction::Reveal);
         game_.cmdRevealClick();
         CopyBoard();
+        Announce();
     });
     cmdHelp = MakeButton(this, "cmdHelp", "&Help", 6360, 3420, 1815, 400, tahoma);
     connect(cmdHelp, &QPushButton::clicked, this, [this] { cmdHelpClick(); });
@@ -183,24 +243,38 @@ frmQuorix::frmQuorix(SharedState& state, std::string programFolder, Dialogs& dia
 
     hscrPuzz = new QScrollBar(Qt::Horizontal, this);
     hscrPuzz->setObjectName("hscrPuzz");
-    hscrPuzz->setAccessibleName("Puzzle selector");
+    // Tab reaches it and the arrow keys move it; a click on it leaves the focus where it was.
+    hscrPuzz->setFocusPolicy(Qt::TabFocus);
+    hscrPuzz->installEventFilter(this);
     PlaceTwips(hscrPuzz, 2680, 320, 3375, 200);
     hscrPuzz->setSingleStep(1);
     hscrPuzz->setPageStep(10);
     // A drag sets up one puzzle, where it is let go, not every puzzle it passes.
     hscrPuzz->setTracking(false);
     connect(hscrPuzz, &QScrollBar::valueChanged, this, [this](int value) {
+        Begin(PlayerAction::Move);
         game_.SetPuzzValue(value);
         CopyBoard();
+        Announce();
     });
 
     Picture1 = MakePictureBox(this, "Picture1", 6360, 3480, 1410, 1365);
+
+    announcer_ = new Announcer(this);
+
+    // The double-clicks on the field have no key of their own otherwise.
+    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this);
+    connect(next, &QShortcut::activated, this, &frmQuorix::NextPuzzle);
+    auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this);
+    connect(previous, &QShortcut::activated, this, &frmQuorix::PreviousPuzzle);
 
     backdrop_->lower();
     CopyBoard();
 }
 
-frmQuorix::~frmQuorix() = default;
+// The children go after this: a screen reader that asks for the window's children meanwhile
+// must not be handed the ones already gone.
+frmQuorix::~frmQuorix() { destroying_ = true; }
 
 QLabel* frmQuorix::Word(int n) const { return n >= 1 && n <= kMaxLines ? words[n] : nullptr; }
 
@@ -226,7 +300,8 @@ void frmQuorix::CopyBoard() {
     lblSolved->setVisible(board.SolvedVisible);
     lblLttrs->setText(ShownText(board.LttrsCaption));
     lblScore->setText(ShownText(board.ScoreCaption));
-    lblScore->setAccessibleName(Spoken(board.ScoreCaption, false));
+    const QString score = Spoken(board.ScoreCaption, false);
+    if (lblScore->accessibleName() != score) lblScore->setAccessibleName(score);
     lblPuzzNum->setText(ShownText(board.PuzzNumCaption));
 
     // Only what the player types reaches the game as an edit; a copy that changes nothing keeps
@@ -244,6 +319,7 @@ void frmQuorix::CopyBoard() {
     }
 
     if (board.OverlayInFront) Overlay->raise();
+    UpdateRelationMarks();
     UpdateLineDescriptions();
 
     if (board.FocusRequests != focusRequestsSeen_) {
@@ -260,18 +336,75 @@ void frmQuorix::UpdateLineDescriptions() {
         QString tip;
         if (shown && n >= 2) tip = game_.Lines[n].Relation == "A" ? kAntonymTip : kSynonymTip;
         word->setToolTip(tip);
-        const QString spoken = Spoken(game_.board.WordCaption[n], true);
-        if (!shown) {
-            word->setAccessibleName(QString());
-        } else if (n == 1) {
-            word->setAccessibleName(QStringLiteral("Line 1: ") + spoken);
-        } else {
-            word->setAccessibleName(QStringLiteral("Line %1, %2: %3")
-                                        .arg(n)
-                                        .arg(tip.left(1).toLower() + tip.mid(1))
-                                        .arg(spoken));
-        }
+        const QString name = shown ? LineName(game_, n) : QString();
+        if (word->accessibleName() != name) word->setAccessibleName(name);
     }
+
+    const QList<QWidget*> children = AccessibleChildren();
+    if (children != spokenChildren_) {
+        spokenChildren_ = children;
+        QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
+    }
+    const QString selector = QStringLiteral("%1/%2").arg(hscrPuzz->value()).arg(hscrPuzz->maximum());
+    if (selector != selectorName_) {
+        selectorName_ = selector;
+        QAccessibleEvent renamed(hscrPuzz, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
+}
+
+void frmQuorix::UpdateRelationMarks() {
+    const Board& board = game_.board;
+    auto markOf = [this](int n) {
+        if (n < 1 || n > kMaxLines) return RelationMark::None;
+        return game_.Lines[n].Relation == "A" ? RelationMark::Antonym : RelationMark::Synonym;
+    };
+    for (int n = 1; n <= kMaxLines; ++n) {
+        const bool marked = state_.RelationMarks && n >= 2 && n <= game_.LineCount && !board.WordCaption[n].empty();
+        static_cast<RowLabel*>(words[n])->SetMark(marked ? markOf(n) : RelationMark::None,
+                                                  ToColour(board.WordColour[n]), false, 0);
+    }
+    const RelationMark bar = state_.RelationMarks && board.PtrColour ? markOf(game_.CurrentLine) : RelationMark::None;
+    static_cast<RowLabel*>(lblPtr)->SetMark(bar, ToColour(bar == RelationMark::Antonym ? kAntonymText : kSynonymText),
+                                            true, Px(kBarAboveLine));
+}
+
+QList<QWidget*> frmQuorix::AccessibleChildren() const {
+    if (destroying_) return {};
+    QList<QWidget*> children{lblPuzzNum, hscrPuzz, lblScore};
+    for (int n = 1; n <= kMaxLines; ++n)
+        if (n <= game_.LineCount && !game_.board.WordCaption[n].empty()) children << words[n];
+    children << lblLttrs;
+    for (QPushButton* button : cmdLetters) children << button;
+    children << lblSolved << txtGuess << cmdCheck << cmdReveal << cmdOpts << cmdFame << cmdHelp << cmdExit
+             << announcer_;
+    return children;
+}
+
+void frmQuorix::Begin(PlayerAction action, char letter) { pending_ = Pending{action, letter, Remember(game_)}; }
+
+void frmQuorix::Announce() {
+    if (!pending_) return;
+    const Pending pending = std::move(*pending_);
+    pending_.reset();
+    announcer_->Say(Announcement(pending.Action, pending.Letter, pending.Before, game_));
+}
+
+void frmQuorix::NextPuzzle() {
+    game_.OverlayMouseDown(1);
+    Begin(PlayerAction::Move);
+    game_.OverlayDblClick();
+    CopyBoard();
+    Announce();
+}
+
+void frmQuorix::PreviousPuzzle() {
+    game_.OverlayMouseDown(2);
+    Begin(PlayerAction::Move);
+    game_.OverlayDblClick();
+    CopyBoard();
+    Announce();
 }
 
 // Overlay lies over the lines once the game has started, so it answers for the line under the
@@ -293,6 +426,15 @@ bool frmQuorix::OverlayToolTip(QEvent* event) {
 }
 
 bool frmQuorix::eventFilter(QObject* watched, QEvent* event) {
+    // A scroll bar's keys run against its wheel; the right arrow must mean the next puzzle.
+    if (watched == hscrPuzz && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Right || key->key() == Qt::Key_Left)) {
+            hscrPuzz->triggerAction(key->key() == Qt::Key_Right ? QAbstractSlider::SliderSingleStepAdd
+                                                                : QAbstractSlider::SliderSingleStepSub);
+            return true;
+        }
+    }
     if (watched == Overlay) {
         switch (event->type()) {
             case QEvent::MouseButtonPress: {
@@ -308,8 +450,10 @@ bool frmQuorix::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             case QEvent::MouseButtonDblClick:
+                Begin(PlayerAction::Move);
                 game_.OverlayDblClick();
                 CopyBoard();
+                Announce();
                 return true;
             case QEvent::ToolTip:
                 return OverlayToolTip(event);
@@ -321,7 +465,13 @@ bool frmQuorix::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool frmQuorix::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) Activate();
+    if (event->type() == QEvent::WindowActivate) {
+        Activate();
+        if (firstLookWaiting_) {
+            firstLookWaiting_ = false;
+            Announce();
+        }
+    }
     return QWidget::event(event);
 }
 
@@ -333,10 +483,17 @@ void frmQuorix::showEvent(QShowEvent* event) {
 }
 
 void frmQuorix::Activate() {
-    if (state_.FirstActivation) Picture1->setPixmap(BoardTile());
+    if (state_.FirstActivation) {
+        Picture1->setPixmap(BoardTile());
+        Begin(PlayerAction::Move);
+    }
     game_.Activate();
     TileFromPictureBox(backdrop_, Picture1, kOuterWidth, kOuterHeight);
     CopyBoard();
+    // The first puzzle is told once the window is active: a screen reader speaks the window and
+    // the focus as it activates, which would cut the puzzle short.
+    firstLookWaiting_ = pending_.has_value() && !isActiveWindow();
+    if (!firstLookWaiting_) Announce();
 }
 
 void frmQuorix::closeEvent(QCloseEvent* event) {
@@ -349,12 +506,14 @@ void frmQuorix::cmdOptsClick() {
     const bool oldShowStarterLetters = state_.ShowStarterLetters;
     const std::string oldPackName = state_.PackName;
     {
-        frmOptions options(state_, programFolder_, this);
+        frmOptions options(state_, layout_, this);
         options.exec();
     }
+    Begin(PlayerAction::Move);
     game_.OptionsClosed(oldGameType, oldShowStarterLetters, oldPackName,
-                        [this] { BuildPuzzleIndex(state_, programFolder_, *this); });
+                        [this] { BuildPuzzleIndex(state_, layout_.PackFolderFor(state_.PackName), *this); });
     CopyBoard();
+    Announce();
 }
 
 void frmQuorix::cmdFameClick() {
@@ -378,6 +537,7 @@ void frmQuorix::cmdHelpClick() {
 // Whatever the game has changed so far stands on the window behind a box that it opens.
 void frmQuorix::ShowMessage(const std::string& text) {
     CopyBoard();
+    Announce();
     dialogs_.Message(this, Bytes(text));
 }
 
@@ -385,12 +545,20 @@ void frmQuorix::Beep() { dialogs_.Beep(); }
 
 std::string frmQuorix::InputBox(const std::string& title, const std::string& prompt) {
     CopyBoard();
+    Announce();
     const std::optional<QString> answer = dialogs_.Input(this, Bytes(title), Bytes(prompt));
+    // the game asks for a name only for a score that enters the Hall of Fame
+    fameEntry_ = true;
     return answer ? ToBytes(*answer) : std::string();
 }
 
 void frmQuorix::ShowFame() {
     CopyBoard();
+    Announce();
+    if (fameEntry_) {
+        fameEntry_ = false;
+        announcer_->Say(FameEntryAnnouncement(state_, game_.PuzzleScore));
+    }
     frmFame fame(state_, this);
     fame.exec();
 }

@@ -7,10 +7,14 @@
 // Help announces that it is about to open, so that the flow can close a Help window that the intro
 // window left open, and then opens Help modally.
 
+#include <QList>
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <string>
 
+#include "Accessibility.h"
+#include "FileLayout.h"
 #include "Game.h"
 #include "Random.h"
 #include "SharedState.h"
@@ -29,7 +33,9 @@ class frmQuorix : public QWidget, public GameHost {
     Q_OBJECT
 
 public:
-    frmQuorix(SharedState& state, std::string programFolder, Dialogs& dialogs, RandomSource& random,
+    frmQuorix(SharedState& state, const std::string& programFolder, Dialogs& dialogs, RandomSource& random,
+              QWidget* parent = nullptr);
+    frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, RandomSource& random,
               QWidget* parent = nullptr);
     ~frmQuorix() override;
 
@@ -41,6 +47,15 @@ public:
 
     // Copies the game's board onto the widgets.
     void CopyBoard();
+
+    // The controls a screen reader meets, in reading order: unused line slots and the labels
+    // that only decorate are left out.
+    QList<QWidget*> AccessibleChildren() const;
+    Announcer* announcer() const { return announcer_; }
+
+    // Next and previous puzzle from the keyboard, as the double-clicks on the field do.
+    void NextPuzzle();
+    void PreviousPuzzle();
 
     // GameHost
     void ShowMessage(const std::string& text) override;
@@ -89,14 +104,30 @@ private:
     void cmdFameClick();
     void cmdHelpClick();
     void UpdateLineDescriptions();
+    void UpdateRelationMarks();
     bool OverlayToolTip(QEvent* event);
+    // An action remembers the game before it and, when it ends or a box opens, tells what it did.
+    void Begin(PlayerAction action, char letter = 0);
+    void Announce();
 
     SharedState& state_;
-    std::string programFolder_;
+    FileLayout layout_;
     Dialogs& dialogs_;
     Game game_;
     Backdrop* backdrop_ = nullptr;
     int focusRequestsSeen_ = 0;
+    Announcer* announcer_ = nullptr;
+    struct Pending {
+        PlayerAction Action;
+        char Letter;
+        GameBefore Before;
+    };
+    std::optional<Pending> pending_;
+    bool fameEntry_ = false;
+    bool firstLookWaiting_ = false;
+    bool destroying_ = false;
+    QList<QWidget*> spokenChildren_;
+    QString selectorName_;
 
 public:
     // Set by the flow while it closes the window itself, so that the close is not the close box.

@@ -1,10 +1,14 @@
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "FileLayout.h"
 #include "PackFile.h"
 #include "QtSettingsStore.h"
 #include "Random.h"
@@ -30,13 +34,75 @@ void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
     if (g_defaultHandler) g_defaultHandler(type, context, message);
 }
 
+void Describe() {
+    QCoreApplication::setApplicationName(QStringLiteral("quorix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORIX_VERSION));
+}
+
+// Every option of the game's command line; the result of parsing is read from the same struct.
+struct CommandLine {
+    QCommandLineParser parser;
+    QCommandLineOption help = parser.addHelpOption();
+    QCommandLineOption version = parser.addVersionOption();
+    // Further options go here, read in main() after parsing.
+    QCommandLineOption relationMarks{
+        QStringLiteral("relation-marks"),
+        QStringLiteral("Mark every line with its relation: = for a synonym, a struck-through = for an antonym.")};
+
+    CommandLine() {
+        parser.addOption(relationMarks);
+        parser.setApplicationDescription(QStringLiteral(
+            "Quorix, a word puzzle: work down a chain of synonyms and antonyms.\n\n"
+            "Packs are read beside the program or from the installed and per-user data folders;\n"
+            "see quorix(6)."));
+    }
+};
+
+int PrintAndLeave(const QString& text, FILE* stream, int status) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    return status;
+}
+
+QStringList ArgumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+quorix::LayoutEnvironment Environment() {
+    // Folder names are bytes, as the file system holds them.
+    return {qgetenv("HOME").toStdString(), qgetenv("XDG_DATA_HOME").toStdString(), qgetenv("XDG_DATA_DIRS").toStdString()};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    Describe();
+    // Help and version need no display: they are answered before any window system is opened.
+    // Anything the parser does not know may be one of Qt's own window-system options (-platform,
+    // -style): the application object takes those out, so the line is read again after it.
+    CommandLine line;
+    const bool parsed = line.parser.parse(ArgumentsOf(argc, argv));
+    if (line.parser.isSet(line.help) || line.parser.isSet(QStringLiteral("help-all")) ||
+        line.parser.isSet(line.version)) {
+        QCoreApplication core(argc, argv);
+        line.parser.process(core);  // prints what was asked for and ends the program
+    }
+
     g_defaultHandler = qInstallMessageHandler(StartUpMessages);
     QApplication app(argc, argv);
     g_starting = false;
     qInstallMessageHandler(g_defaultHandler);
+    // A Wayland desktop finds the window's icon and name through the desktop entry of this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUORIX_APP_ID));
+
+    if (!parsed && !line.parser.parse(QCoreApplication::arguments()))
+        return PrintAndLeave(QStringLiteral("quorix: %1\n\n%2").arg(line.parser.errorText(), line.parser.helpText()),
+                             stderr, 2);
+    if (!line.parser.positionalArguments().isEmpty())
+        return PrintAndLeave(QStringLiteral("quorix: the game takes no file or other argument\n\n%1")
+                                 .arg(line.parser.helpText()),
+                             stderr, 2);
 
     // The flow ends the program when its last window closes, not Qt: Play Game closes the intro
     // window, the only one open, just before the game window opens.
@@ -46,12 +112,14 @@ int main(int argc, char** argv) {
     // File names are bytes in the file system's own encoding, not the single bytes of the texts.
     const std::string programFolder =
         quorix::AddBackslash(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    const quorix::FileLayout layout = quorix::FindFileLayout(programFolder, Environment());
     quorix::SharedState state;
+    state.RelationMarks = line.parser.isSet(line.relationMarks);
     quorix::QtSettingsStore store;
     quorix::screens::QtDialogs dialogs;
     quorix::RandomSource random;  // seeded from the clock by the game window's first activation
 
-    quorix::screens::ScreenFlow flow(state, programFolder, store, dialogs, random);
+    quorix::screens::ScreenFlow flow(state, layout, store, dialogs, random);
     QObject::connect(&flow, &quorix::screens::ScreenFlow::Finished, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     flow.Start();

@@ -233,5 +233,20 @@ TEST_F(OptionsTest, ControlsStandInTheirPlacesFrontToBack) {
                                                });
 }
 
+TEST_F(OptionsTest, AnInstalledGameListsThePlayersPacksWithTheInstalledOnesOnce) {
+    ProgramFolder user;
+    user.WritePack("PuzzlePack02.dat", kRecords);  // takes the installed one's place
+    user.WritePack("PuzzlePackMine.dat", kRecords);
+    FileLayout layout;
+    layout.Installed = true;
+    layout.PackFolders = {user.Path(), folder.Path()};
+    state.PackName = "PuzzlePackMine.dat";
+    frmOptions window(state, layout);
+    window.show();
+    EXPECT_EQ(Entries(window), QStringList({"PuzzlePack01.dat", "PuzzlePack02.dat", "PuzzlePackMine.dat",
+                                            "PuzzlePackZoo.dat"}));
+    EXPECT_EQ(Selected(window), "PuzzlePackMine.dat");
+}
+
 }  // namespace
 }  // namespace quorix::screens

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Checks Quorix as a desktop would install it, from a finished build folder (build/ by default):
+# the desktop entry and the metainfo validate, `cmake --install` into a staging folder gives a
+# game that plays with fresh per-user folders, and the Debian package builds, installs with
+# apt-get, plays the same way and removes cleanly.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+id=example.brindlewick.Quorix
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+echo "== desktop entry and metainfo"
+desktop-file-validate "data/$id.desktop"
+appstreamcli validate --no-net --explain "data/$id.metainfo.xml"
+
+echo "== install into a staging folder"
+stage=$(mktemp -d /tmp/quorix-stage-XXXXXX)
+installed=""
+cleanup() {
+  rm -rf "$stage"
+  # A failed run leaves no package of its own behind on the machine.
+  if [ -n "$installed" ]; then
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 quorix >/dev/null || true
+  fi
+}
+trap cleanup EXIT
+cmake --install "$build" --prefix "$stage" >/dev/null
+expected=(
+  bin/quorix bin/quorix-pack share/quorix/PuzzlePack01.dat share/quorix/PuzzlePack02.dat
+  "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
+  "share/icons/hicolor/scalable/apps/$id.svg"
+  share/man/man6/quorix.6 share/man/man1/quorix-pack.1
+  share/doc/quorix/pack-format.md share/doc/quorix/README.md share/doc/quorix/LICENSE share/doc/quorix/copyright
+)
+for size in 16 22 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png"); done
+for file in "${expected[@]}"; do
+  [ -f "$stage/$file" ] || { echo "install-test: the install lacks $file" >&2; exit 1; }
+done
+desktop-file-validate "$stage/share/applications/$id.desktop"
+# Help and version are answered without any display.
+env -u DISPLAY -u WAYLAND_DISPLAY "$stage/bin/quorix" --help | grep -q -- '--version'
+env -u DISPLAY -u WAYLAND_DISPLAY "$stage/bin/quorix" --version | grep -qx 'quorix [0-9.]*'
+scripts/smoke-run.sh "$stage"
+
+echo "== Debian package"
+rm -f "$build"/quorix_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/quorix_*.deb)
+dpkg-deb --field "$deb" Package Version Section Depends
+dpkg-deb --field "$deb" Section | grep -qx games
+dpkg-deb --field "$deb" Depends | grep -q fonts-liberation2
+# Two runs on one machine would install and remove the same package under each other.
+exec 9>/tmp/quorix-package-test.lock
+flock 9
+installed=yes
+as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 \
+  "$(realpath "$deb")" >/dev/null
+scripts/smoke-run.sh /usr
+as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 quorix >/dev/null
+installed=""
+if dpkg-query -W -f='${Status}' quorix 2>/dev/null | grep -q installed; then
+  echo "install-test: quorix is still installed" >&2
+  exit 1
+fi
+for path in /usr/bin/quorix /usr/bin/quorix-pack /usr/share/quorix "/usr/share/applications/$id.desktop" \
+  "/usr/share/metainfo/$id.metainfo.xml" /usr/share/doc/quorix; do
+  if [ -e "$path" ]; then
+    echo "install-test: $path is left after removing the package" >&2
+    exit 1
+  fi
+done
+flock -u 9
+echo "install-test: the install, the package and its removal are sound"

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Plays one short game of an installed Quorix under a virtual display, as a new player would:
+# a fresh home and fresh XDG folders, a pack of the player's own in the per-user data folder.
+# The game solves the first puzzle of PuzzlePack01.dat by typed guesses, enters the Hall of Fame,
+# switches to the player's pack in Game Options and quits through Quit. Then it checks that the
+# Hall of Fame and the settings landed in the per-user places and nothing in the install tree.
+#
+#   scripts/smoke-run.sh PREFIX [--shots FOLDER]
+#
+# PREFIX is where the game is installed (bin/quorix, share/quorix/). With --shots, pictures of
+# the intro, a puzzle in play, the Hall of Fame and Game Options are written into FOLDER.
+# Needs Xvfb, xdotool and ImageMagick's import (for --shots).
+set -euo pipefail
+
+prefix=$(cd "$1" && pwd)
+shots=""
+if [ "${2:-}" = "--shots" ]; then shots=$(mkdir -p "$3" && cd "$3" && pwd); fi
+game="$prefix/bin/quorix"
+packtool="$prefix/bin/quorix-pack"
+[ -x "$game" ] || { echo "smoke-run: no game at $game" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/quorix-smoke-XXXXXX)
+xvfb_pid="" game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "smoke-run: $*" >&2
+  # A picture of the screen as the failure found it, when asked for.
+  if [ -n "${QUORIX_SMOKE_FAILSHOT:-}" ] && [ -n "${DISPLAY:-}" ]; then import -window root "$QUORIX_SMOKE_FAILSHOT" || true; fi
+  [ -f "$work/game.log" ] && sed 's/^/  game: /' "$work/game.log" >&2
+  exit 1
+}
+
+home="$work/home" config="$work/config" data="$work/data"
+mkdir -p "$home" "$config" "$data/Quorix"
+# The player's own pack, which must sort last in Game Options.
+printf '%s\n' "Quorix v1.2 Puzzle File" "03Swarm,Stoasty,Acold," "03Sfast,Squick,Aslow," >"$work/mine.txt"
+"$packtool" encode "$work/mine.txt" "$data/Quorix/PuzzlePackZZ.dat"
+
+# The install tree must not change while the game runs.
+find "$prefix/bin" "$prefix/share/quorix" -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N >"$work/tree.before"
+
+# A display of its own, on the first free number, so that parallel runs never meet.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$data" \
+  XDG_CACHE_HOME="$work/cache" DISPLAY="$DISPLAY" LANG=C.UTF-8 \
+  "$game" >"$work/game.log" 2>&1 &
+game_pid=$!
+
+# The visible window of that title that is not one of the given ids, once it shows.
+wait_window() {
+  local title=$1 not=${2:-none} id
+  for _ in $(seq 200); do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended early"
+    id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | grep -vx "$not" | head -n 1 || true)
+    if [ -n "$id" ]; then echo "$id"; return; fi
+    sleep 0.05
+  done
+  fail "no window '$title'"
+}
+wait_gone() {
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -qx "$2" || return 0
+    sleep 0.05
+  done
+  fail "the window '$1' did not close"
+}
+# Keys go to the window that has the focus; there is no window manager to give it.
+keys() {
+  local window=$1
+  shift
+  xdotool windowfocus --sync "$window"
+  xdotool "$@"
+}
+shot() { [ -z "$shots" ] || import -window "$1" "$shots/$2.png"; }
+settle() { sleep 0.3; }
+
+intro=$(wait_window '^Quorix$')
+settle
+shot "$intro" intro
+keys "$intro" key alt+p
+wait_gone '^Quorix$' "$intro"
+
+board=$(wait_window '^Quorix$' "$intro")
+settle
+# The first record of the first pack: two digits, then each line as a relation letter, its
+# text and a comma. Every line between the top and the bottom one is guessed in turn.
+record=$("$packtool" decode "$prefix/share/quorix/PuzzlePack01.dat" | sed -n 2p | tr -d '\r')
+IFS=',' read -r -a entries <<<"${record:2}"
+[ "${#entries[@]}" -ge 3 ] || fail "cannot read the first puzzle: $record"
+last=$((${#entries[@]} - 1))
+for ((line = 1; line < last; line++)); do
+  answer=${entries[$line]:1}
+  if [ "$line" -eq 1 ]; then
+    keys "$board" type --delay 30 "${answer:0:$(((${#answer} + 1) / 2))}"
+    settle
+    shot "$board" puzzle
+    keys "$board" key ctrl+a BackSpace
+  fi
+  keys "$board" type --delay 30 "$answer"
+  keys "$board" key alt+g
+  settle
+done
+
+ask=$(wait_window '^Hall of Fame$')
+keys "$ask" type --delay 30 "Smoke Tester"
+keys "$ask" key Return
+fame=$(wait_window '^Top-Ten Scores')
+settle
+shot "$fame" fame
+keys "$fame" key alt+r
+wait_gone '^Top-Ten Scores' "$fame"
+
+keys "$board" key alt+o
+options=$(wait_window '^Game Options$')
+settle
+# Into the pack list (its place in the window), then its last entry: the player's pack.
+xdotool mousemove --window "$options" 60 40 click 1
+keys "$options" key End
+settle
+shot "$options" options
+keys "$options" key alt+o
+wait_gone '^Game Options$' "$options"
+
+keys "$board" key alt+q
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end on Quit"; fi
+wait "$game_pid" || fail "the game ended with status $?"
+game_pid=""
+
+# Where everything landed.
+scores="$data/Quorix/TopScores.ini"
+[ -f "$scores" ] || fail "no Hall of Fame in the per-user data folder"
+grep -q '~Smoke Tester' "$scores" || fail "the Hall of Fame does not hold the new entry"
+settings="$config/Quorix/Quorix.conf"
+[ -f "$settings" ] || fail "no settings in the per-user configuration folder"
+grep -qx 'PuzzlePack=PuzzlePackZZ.dat' "$settings" || fail "the player's pack was not chosen in Game Options"
+found=$(find "$work" "$prefix" -name TopScores.ini | grep -vx "$scores" || true)
+[ -z "$found" ] || fail "a Hall of Fame elsewhere: $found"
+find "$prefix/bin" "$prefix/share/quorix" -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N >"$work/tree.after"
+diff "$work/tree.before" "$work/tree.after" >&2 || fail "the install tree changed"
+echo "smoke-run: the game installed in $prefix played, saved in the per-user folders and quit"

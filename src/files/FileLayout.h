@@ -1,0 +1,62 @@
+#pragma once
+// Where the game's files live. The game runs in one of two layouts, told apart from the folder the
+// program stands in, never from a path built into it:
+//   portable   the program folder holds the packs (the build tree, an unpacked copy): packs and
+//              TopScores.ini stay beside the program;
+//   installed  the program stands in PREFIX/bin with its packs in PREFIX/share/quorix: the player's
+//              own files (TopScores.ini, packs copied in) live in the per-user data folder.
+// Every window and the file logic ask a FileLayout; none of them builds a path of its own.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorix {
+
+inline constexpr std::string_view kUserFolderName = "Quorix";
+inline constexpr std::string_view kInstalledFolderName = "quorix";
+
+// The environment values the layout depends on; empty when unset.
+struct LayoutEnvironment {
+    std::string Home;         // HOME
+    std::string XdgDataHome;  // XDG_DATA_HOME
+    std::string XdgDataDirs;  // XDG_DATA_DIRS, folders separated by ':'
+};
+
+struct FileLayout {
+    bool Installed = false;
+    std::string ProgramFolder;             // ends in the separator
+    std::string UserFolder;                // the per-user data folder; empty when HOME is unknown
+    std::vector<std::string> PackFolders;  // searched in this order: the first holding a name wins
+    std::string ScoresFolder;              // TopScores.ini is written here
+    // Read in place of ScoresFolder's file while that does not exist yet (a portable copy on a
+    // read-only medium starts from the table beside the program); empty when there is none.
+    std::string ScoresSeedFolder;
+
+    // The program folder alone, exactly as a portable copy runs.
+    static FileLayout Portable(const std::string& programFolder);
+
+    std::string TopScoresPath() const;
+    std::string TopScoresSeedPath() const;
+    // The folder that holds the pack of this file name; the first pack folder when none does, so
+    // that a missing pack is missing in one definite place.
+    std::string PackFolderFor(std::string_view packName) const;
+};
+
+bool FolderIsWritable(const std::string& folder);
+
+// The layout of a program standing in programFolder. `writable` says whether a folder may be
+// written to; tests stand in for the file system's answer.
+FileLayout FindFileLayout(const std::string& programFolder, const LayoutEnvironment& environment,
+                          const std::function<bool(const std::string&)>& writable = FolderIsWritable);
+
+// True when the folder holds a file named like a pack ("PuzzlePack" + anything + ".dat").
+bool HoldsPacks(const std::string& folder);
+bool IsPackFileName(std::string_view name);
+
+// Creates the folder that `path` lies in, and any folder above it that is missing, readable by
+// the user alone. True when the folder exists afterwards.
+bool CreateFolderOf(const std::string& path);
+
+}  // namespace quorix

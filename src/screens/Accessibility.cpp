@@ -1,0 +1,325 @@
+#include "Accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QScrollBar>
+#include <QStringList>
+#include <algorithm>
+
+#include "ScreenKit.h"
+#include "Text.h"
+#include "frmQuorix.h"
+
+namespace quorix::screens {
+
+namespace {
+
+QString Score(long long score) { return QStringLiteral("score %1").arg(score); }
+
+QString Letters(int count) {
+    return count == 1 ? QStringLiteral("1 letter") : QStringLiteral("%1 letters").arg(count);
+}
+
+int LetterCount(std::string_view plain) {
+    return static_cast<int>(std::count_if(plain.begin(), plain.end(), [](char c) { return !IsFixedCharacter(c); }));
+}
+
+QString Relation(const PuzzleLine& line) {
+    return line.Relation == "A" ? QStringLiteral("antonym") : QStringLiteral("synonym");
+}
+
+QString Word(const PuzzleLine& line) { return Bytes(Trim(Unspread(line.Answer))); }
+
+bool Whole(const PuzzleLine& line) { return line.Display == line.Answer; }
+
+bool Playing(const Game& game) { return game.CurrentLine >= 2 && game.CurrentLine < game.LineCount; }
+
+// The letters of the current Scrambled line that already stand in their places: the underline
+// row marks them.
+QString PlacedLetters(const Game& game, const PuzzleLine& line) {
+    const std::string& underline = game.board.UnderlnCaption;
+    QStringList placed;
+    for (std::size_t p = 0; p < line.Display.size() && p < underline.size(); p += 2)
+        if (underline[p] == '_') placed << QString(QLatin1Char(line.Display[p]));
+    return placed.join(QLatin1Char(' '));
+}
+
+// "5 letters: blank a blank blank blank", or for a Scrambled line "5 letters, scrambled: ...".
+QString LineContent(const Game& game, int n) {
+    const PuzzleLine& line = game.Lines[n];
+    if (Whole(line)) return Word(line);
+    const std::string answer = Unspread(line.Answer);
+    QString text = Letters(LetterCount(answer));
+    const bool scrambled = game.State().GameType == kScrambled;
+    if (scrambled) text += QStringLiteral(", scrambled");
+    text += QStringLiteral(": ") + SpokenCharacters(Unspread(line.Display));
+    if (scrambled && n == game.CurrentLine) {
+        const QString placed = PlacedLetters(game, line);
+        if (!placed.isEmpty()) text += QStringLiteral("; in place: ") + placed;
+    }
+    return text;
+}
+
+// What follows a finished line: the next line, or the end of the puzzle.
+QString WhatNext(const Game& game) {
+    if (game.CurrentLine >= game.LineCount)
+        return QStringLiteral("Puzzle solved, %1. Control+Page Down goes to the next puzzle.")
+            .arg(Score(game.PuzzleScore));
+    const PuzzleLine& next = game.Lines[game.CurrentLine];
+    return QStringLiteral("Next line: %1, %2").arg(Relation(next), LineContent(game, game.CurrentLine));
+}
+
+// A line finished by a guess or a reveal; the end of the puzzle tells the score itself.
+QString Finished(const QString& how, const PuzzleLine& line, const Game& game) {
+    QString text = how + Word(line);
+    if (game.CurrentLine < game.LineCount) text += QStringLiteral(", ") + Score(game.PuzzleScore);
+    return text + QStringLiteral(". ") + WhatNext(game);
+}
+
+bool SameLines(const PuzzleLines& a, const PuzzleLines& b) {
+    for (int n = 0; n < kLineSlots; ++n)
+        if (a[n].Relation != b[n].Relation || a[n].Answer != b[n].Answer || a[n].Display != b[n].Display) return false;
+    return true;
+}
+
+}  // namespace
+
+QString SpokenCharacters(std::string_view plain) {
+    QStringList spoken;
+    for (const char c : plain) {
+        switch (c) {
+        case '_': spoken << QStringLiteral("blank"); break;
+        case ' ': spoken << QStringLiteral("space"); break;
+        case '-': spoken << QStringLiteral("hyphen"); break;
+        case ';': spoken << QStringLiteral("semicolon"); break;
+        default: spoken << QString(QChar(static_cast<unsigned char>(c)));
+        }
+    }
+    return spoken.join(QLatin1Char(' '));
+}
+
+QString LineName(const Game& game, int n) {
+    if (n < 1 || n > game.LineCount || n > kMaxLines) return {};
+    QString name = QStringLiteral("Line %1 of %2").arg(n).arg(game.LineCount);
+    if (n == game.CurrentLine && Playing(game)) name += QStringLiteral(", current line");
+    if (n >= 2) name += QStringLiteral(", %1 of the line above").arg(Relation(game.Lines[n]));
+    // a hidden line's content begins with its letter count, which the list of lines goes on with
+    return name + (Whole(game.Lines[n]) ? QStringLiteral(": ") : QStringLiteral(", ")) + LineContent(game, n);
+}
+
+QString PuzzleSummary(const Game& game) {
+    const SharedState& state = game.State();
+    const QString puzzle = QStringLiteral("Puzzle %1 of %2").arg(state.CurrentPuzzle + 1).arg(state.PuzzleCount);
+    const int count = std::min<int>(game.LineCount, kMaxLines);
+    if (count < 1) return puzzle + QStringLiteral(": no lines to play.");
+    QStringList parts;
+    parts << QStringLiteral("%1, %2 lines, %3").arg(puzzle).arg(count).arg(Score(game.PuzzleScore));
+    for (int n = 1; n <= count; ++n) parts << LineName(game, n);
+    return parts.join(QStringLiteral(". ")) + QLatin1Char('.');
+}
+
+QString FameEntryAnnouncement(const SharedState& state, long long score) {
+    const std::string wanted = std::to_string(score);
+    for (int row = 0; row < kTopScoreRows; ++row) {
+        const TopScoreRow& entry = state.TopScoreTable[row];
+        if (entry.Score != wanted) continue;
+        // an equal score goes above the rows that hold it: the first row with it is the new one
+        const QString name = Bytes(Trim(entry.Name));
+        return name.isEmpty() ? QStringLiteral("Hall of Fame entry: place %1, %2.").arg(row + 1).arg(score)
+                              : QStringLiteral("Hall of Fame entry: place %1, %2, %3.").arg(row + 1).arg(name).arg(score);
+    }
+    return {};
+}
+
+GameBefore Remember(const Game& game) {
+    GameBefore before;
+    before.CurrentLine = game.CurrentLine;
+    before.LineCount = game.LineCount;
+    before.PuzzleScore = game.PuzzleScore;
+    before.CurrentPuzzle = game.State().CurrentPuzzle;
+    if (game.CurrentLine >= 1 && game.CurrentLine <= kMaxLines) before.CurrentDisplay = game.Lines[game.CurrentLine].Display;
+    before.Guess = game.board.GuessText;
+    before.Lines = game.Lines;
+    return before;
+}
+
+QString Announcement(PlayerAction action, char letter, const GameBefore& before, const Game& game) {
+    const bool wasPlaying = before.CurrentLine >= 2 && before.CurrentLine < before.LineCount;
+    const bool samePuzzle = before.CurrentPuzzle == game.State().CurrentPuzzle && before.LineCount == game.LineCount;
+    const bool advanced = samePuzzle && game.CurrentLine != before.CurrentLine;
+    const PuzzleLine* played =
+        before.CurrentLine >= 1 && before.CurrentLine <= kMaxLines ? &game.Lines[before.CurrentLine] : nullptr;
+
+    switch (action) {
+    case PlayerAction::Letter: {
+        if (!wasPlaying || !samePuzzle || played == nullptr) return {};
+        const std::string answer = Unspread(played->Answer);
+        const int count = static_cast<int>(std::count(answer.begin(), answer.end(), letter));
+        const QString shown = QString(QChar(static_cast<unsigned char>(letter)));
+        QString text;
+        if (count == 0)
+            text = QStringLiteral("%1: not in the word").arg(shown);
+        else if (game.State().GameType == kHidden)
+            text = QStringLiteral("%1: %2 found").arg(shown).arg(count);
+        else
+            text = QStringLiteral("%1: %2 in place").arg(shown).arg(count);
+        if (advanced) return text + QStringLiteral(". ") + Finished(QStringLiteral("Right! "), *played, game);
+        return text + QStringLiteral(", ") + Score(game.PuzzleScore) + QStringLiteral(". ") +
+               LineContent(game, before.CurrentLine);
+    }
+    case PlayerAction::Guess:
+        if (!wasPlaying || !samePuzzle || played == nullptr) return {};
+        if (advanced) return Finished(QStringLiteral("Right! "), *played, game);
+        if (game.PuzzleScore != before.PuzzleScore)
+            return QStringLiteral("Wrong guess: %1, %2").arg(Bytes(Trim(before.Guess)), Score(game.PuzzleScore));
+        return {};  // an empty guess does nothing
+    case PlayerAction::Reveal:
+        if (!wasPlaying || !samePuzzle || played == nullptr) return {};
+        return Finished(QStringLiteral("Revealed: "), *played, game);
+    case PlayerAction::Move:
+        if (samePuzzle && game.CurrentLine == before.CurrentLine && game.PuzzleScore == before.PuzzleScore &&
+            SameLines(before.Lines, game.Lines))
+            return {};
+        return PuzzleSummary(game);
+    }
+    return {};
+}
+
+// --- The announcer ----------------------------------------------------------------------------
+
+Announcer::Announcer(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Announcer"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    // A screen reader passes over objects of no size; one pixel that draws nothing is not seen.
+    setGeometry(0, 0, 1, 1);
+}
+
+void Announcer::Say(const QString& text) {
+    if (text.isEmpty()) return;
+    const QString old = text_;
+    text_ = text;
+    // Shown afresh, so that a repeated text is told again too.
+    QAccessibleEvent hide(this, QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&hide);
+    QAccessibleTextUpdateEvent change(this, 0, old, text_);
+    QAccessible::updateAccessibility(&change);
+    QAccessibleEvent name(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
+    QAccessibleEvent show(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&show);
+    emit Announced(text_);
+}
+
+namespace {
+
+class AnnouncerAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit AnnouncerAccessible(Announcer* announcer) : QAccessibleWidget(announcer, QAccessible::Notification) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return Said();
+        return QAccessibleWidget::text(t);
+    }
+
+    // The text interface: read-only, no caret, no selection.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override {
+        const QString said = Said();
+        start = std::clamp<int>(start, 0, static_cast<int>(said.size()));
+        end = end < 0 ? static_cast<int>(said.size()) : std::clamp<int>(end, start, static_cast<int>(said.size()));
+        return said.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(Said().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+private:
+    QString Said() const { return static_cast<const Announcer*>(object())->Text(); }
+};
+
+// The window with its role, and its children in reading order without the decorations.
+class GameWindowAccessible : public QAccessibleWidget {
+public:
+    explicit GameWindowAccessible(frmQuorix* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    int childCount() const override { return static_cast<int>(Children().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> children = Children();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr) return -1;
+        return static_cast<int>(Children().indexOf(qobject_cast<QWidget*>(child->object())));
+    }
+
+private:
+    QList<QWidget*> Children() const { return static_cast<const frmQuorix*>(object())->AccessibleChildren(); }
+};
+
+// The puzzle selector counts as the player does: puzzle 1 is the scroll bar's 0.
+class PuzzleSelectorAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit PuzzleSelectorAccessible(QScrollBar* bar) : QAccessibleWidget(bar, QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+        case QAccessible::Name: return QStringLiteral("Puzzle %1 of %2").arg(Bar()->value() + 1).arg(Bar()->maximum() + 1);
+        case QAccessible::Value: return QString::number(Bar()->value() + 1);
+        case QAccessible::Description:
+            return QStringLiteral("Puzzle selector: the arrow keys go to the previous or the next puzzle");
+        default: return QAccessibleWidget::text(t);
+        }
+    }
+    QVariant currentValue() const override { return Bar()->value() + 1; }
+    void setCurrentValue(const QVariant& value) override { Bar()->setValue(value.toInt() - 1); }
+    QVariant maximumValue() const override { return Bar()->maximum() + 1; }
+    QVariant minimumValue() const override { return Bar()->minimum() + 1; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    QScrollBar* Bar() const { return static_cast<QScrollBar*>(object()); }
+};
+
+QAccessibleInterface* GameInterfaces(const QString& className, QObject* object) {
+    if (className == QLatin1String("quorix::screens::frmQuorix"))
+        return new GameWindowAccessible(static_cast<frmQuorix*>(object));
+    if (className == QLatin1String("quorix::screens::Announcer"))
+        return new AnnouncerAccessible(static_cast<Announcer*>(object));
+    // Asked for while it is still being built, before it has its name: the window is its parent.
+    if (className == QLatin1String("QScrollBar") && qobject_cast<frmQuorix*>(object->parent()) != nullptr)
+        return new PuzzleSelectorAccessible(static_cast<QScrollBar*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibleInterfaces() {
+    static const bool installed = [] {
+        QAccessible::installFactory(GameInterfaces);
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace quorix::screens

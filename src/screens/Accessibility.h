@@ -1,0 +1,72 @@
+#pragma once
+// What a screen reader hears on the game window: the names of the lines and of the puzzle
+// selector, the announcement after each thing the player does, and the accessible interfaces
+// that give the window its role and its children in reading order.
+//
+// An announcement goes through `Announcer`, an object of the notification role that a screen
+// reader speaks without moving the focus. The platform bridge ignores Qt's alert event, so a new
+// announcement is told the ways it does carry: the object's text changes (text-changed delete and
+// insert), its name changes, and it is shown afresh (state-changed showing).
+
+#include <QString>
+#include <QWidget>
+#include <string>
+#include <string_view>
+
+#include "Game.h"
+
+namespace quorix::screens {
+
+// The characters of a line as spoken, one by one: "_" is "blank", a blank "space".
+QString SpokenCharacters(std::string_view plain);
+
+// The accessible name of line n: "Line 2 of 4, current line, synonym of the line above,
+// 5 letters: blank a blank blank blank"; empty for a slot the puzzle does not use.
+QString LineName(const Game& game, int n);
+
+// "Puzzle 2 of 60, 3 lines, score 200. Line 1 of 3: hot. ..."
+QString PuzzleSummary(const Game& game);
+
+// The Hall of Fame row that the score just entered, as spoken.
+QString FameEntryAnnouncement(const SharedState& state, long long score);
+
+enum class PlayerAction { Letter, Guess, Reveal, Move };
+
+// What the player needs to know of the game before an action, to tell what the action did.
+struct GameBefore {
+    int CurrentLine = 0;
+    int LineCount = 0;
+    long long PuzzleScore = 0;
+    int CurrentPuzzle = 0;
+    std::string CurrentDisplay;  // spread form
+    std::string Guess;
+    PuzzleLines Lines{};
+};
+GameBefore Remember(const Game& game);
+
+// What the action did, or an empty text when it changed nothing the player could hear.
+QString Announcement(PlayerAction action, char letter, const GameBefore& before, const Game& game);
+
+// The object that says what happened. Its only content is the last announcement; it draws
+// nothing and takes no input.
+class Announcer : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Announcer(QWidget* parent);
+    void Say(const QString& text);
+    const QString& Text() const { return text_; }
+
+signals:
+    // After the accessibility events of an announcement have gone out.
+    void Announced(const QString& text);
+
+private:
+    QString text_;
+};
+
+// Installs, once, the accessible interfaces of the game window, its puzzle selector and the
+// announcer. Must run before any of them is first asked for its interface.
+void InstallAccessibleInterfaces();
+
+}  // namespace quorix::screens

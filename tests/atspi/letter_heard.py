@@ -1,0 +1,106 @@
+"""Presses a letter of the game through its accessible action and listens, as a screen reader
+does, for the announcement of what the letter did. Exits 0 when it was heard."""
+
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+TIMEOUT = 20.0
+heard = []
+
+
+def listen(event):
+    try:
+        role = event.source.getRoleName()
+        name = event.source.name
+    except Exception:  # the object may be gone already
+        role, name = "?", ""
+    heard.append((event.type, role, name, event.any_data if isinstance(event.any_data, str) else ""))
+
+
+def pump(seconds, until=lambda: False):
+    context = GLib.MainContext.default()
+    end = time.time() + seconds
+    while time.time() < end and not until():
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
+    return until()
+
+
+def find(node, wanted, depth=0):
+    if node is None or depth > 6:
+        return None
+    if wanted(node):
+        return node
+    for i in range(node.childCount):
+        found = find(node.getChildAtIndex(i), wanted, depth + 1)
+        if found is not None:
+            return found
+    return None
+
+
+def wait_for(what, lookup):
+    end = time.time() + TIMEOUT
+    while time.time() < end:
+        found = lookup()
+        if found is not None:
+            return found
+        pump(0.2)
+    sys.exit(f"letter_heard: no {what} within {TIMEOUT:.0f} s")
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == "quorix":
+            return app
+    return None
+
+
+def button(root, name):
+    return find(root, lambda o: o.getRoleName() == "push button" and o.name == name
+                and o.getState().contains(pyatspi.STATE_SHOWING))
+
+
+def press(node):
+    actions = node.queryAction()
+    for i in range(actions.nActions):
+        if actions.getName(i) in ("Press", "press", "click"):
+            actions.doAction(i)
+            return
+    actions.doAction(0)
+
+
+for kind in ("object:text-changed:insert", "object:state-changed:showing",
+             "object:property-change:accessible-name"):
+    pyatspi.Registry.registerEventListener(listen, kind)
+
+app = wait_for("game on the accessibility bus", application)
+press(wait_for("Play Game button", lambda: button(app, "Play Game")))
+game = wait_for("game window", lambda: find(app, lambda o: o.getRoleName() == "frame" and o.name == "Quorix"
+                                            and o.childCount > 30, 0))
+current = find(game, lambda o: o.getRoleName() == "label" and ", current line," in o.name)
+if current is None or not current.name.startswith("Line 2 of "):
+    sys.exit("letter_heard: the game window marks no current line 2")
+
+# The first puzzle of the shipped pack is big, large, small: z is in none of its lines.
+letter = wait_for("letter button z", lambda: button(game, "Letter z"))
+heard.clear()
+press(letter)
+
+def announced():
+    texts = [text for kind, role, _, text in heard if kind == "object:text-changed:insert" and role == "notification"]
+    shown = [name for kind, role, name, _ in heard if kind == "object:state-changed:showing" and role == "notification"]
+    return any(t.startswith("z: not in the word, score ") for t in texts) and any(shown)
+
+if not pump(TIMEOUT, announced):
+    print("letter_heard: the announcement of the letter was not heard; heard instead:", file=sys.stderr)
+    for entry in heard:
+        print("  ", entry, file=sys.stderr)
+    sys.exit(1)
+text = next(t for kind, role, _, t in heard if kind == "object:text-changed:insert" and role == "notification")
+print(f"letter_heard: pressed Letter z, heard: {text}")

@@ -1,0 +1,178 @@
+#include "FileLayout.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Settings.h"
+#include "TempFolder.h"
+#include "TopScores.h"
+
+namespace quorix {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NoMessages : public Notifier {
+public:
+    void ShowMessage(const std::string& text) override { ADD_FAILURE() << text; }
+};
+
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// A pack as the game reads it, at a path of any folder.
+void WritePackAt(const std::string& path, const std::vector<std::string>& decodedLines) {
+    std::string bytes;
+    for (const auto& line : decodedLines) bytes += *ShiftLine(line, true) + "\r\n";
+    WriteFile(path, bytes);
+}
+
+const std::vector<std::string> kSmallPack = {"Quorix v1.2 Puzzle File", "03Sbig,Slarge,Ahuge,", "03Shot,Acold,Schilly,"};
+
+// A prefix as an install lays it out, a home, and a system data folder, all in one temporary folder.
+class FileLayoutTest : public ::testing::Test {
+protected:
+    FileLayoutTest() {
+        for (const char* dir : {"prefix/bin", "prefix/share/quorix", "home", "system/quorix", "portable"})
+            fs::create_directories(root.file(dir));
+    }
+    std::string Dir(const std::string& name) const { return AddBackslash(root.file(name)); }
+    void Pack(const std::string& folder, const std::string& name, const std::vector<std::string>& lines) const {
+        WritePackAt(Dir(folder) + name, lines);
+    }
+    LayoutEnvironment Environment() const { return {root.file("home"), "", root.file("system")}; }
+    static bool Writable(const std::string&) { return true; }
+    static bool ReadOnly(const std::string&) { return false; }
+
+    testing::TempFolder root;
+};
+
+TEST_F(FileLayoutTest, TheProgramFolderTellsPortableFromInstalled) {
+    Pack("portable", "PuzzlePack01.dat", kSmallPack);
+    Pack("prefix/share/quorix", "PuzzlePack01.dat", kSmallPack);
+    const std::string user = Dir("home/.local/share/Quorix");
+    struct Case {
+        const char* what;
+        std::string program;
+        LayoutEnvironment environment;
+        bool writable, installed;
+        std::vector<std::string> packFolders;
+        std::string scores, seed;
+    } cases[] = {
+        {"portable", Dir("portable"), Environment(), true, false, {Dir("portable")}, Dir("portable"), ""},
+        {"portable on a read-only medium", Dir("portable"), Environment(), false, false, {Dir("portable")}, user,
+         Dir("portable")},
+        {"read-only without a home", Dir("portable"), {"", "", ""}, false, false, {Dir("portable")}, Dir("portable"), ""},
+        {"installed", Dir("prefix/bin"), Environment(), false, true, {user, Dir("prefix/share/quorix")}, user, ""},
+        {"installed with XDG_DATA_HOME", Dir("prefix/bin"), {root.file("home"), root.file("data"), ""}, false, true,
+         {Dir("data/Quorix"), Dir("prefix/share/quorix")}, Dir("data/Quorix"), ""},
+        {"a relative XDG_DATA_HOME is not a base folder", Dir("prefix/bin"), {root.file("home"), "data", ""}, false,
+         true, {user, Dir("prefix/share/quorix")}, user, ""},
+        {"packs from the system data folders", Dir("home"), Environment(), true, true,
+         {user, Dir("system/quorix")}, user, ""},
+    };
+    Pack("system/quorix", "PuzzlePack01.dat", kSmallPack);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileLayout layout = FindFileLayout(c.program, c.environment, c.writable ? Writable : ReadOnly);
+        EXPECT_EQ(layout.Installed, c.installed);
+        EXPECT_EQ(layout.PackFolders, c.packFolders);
+        EXPECT_EQ(layout.ScoresFolder, c.scores);
+        EXPECT_EQ(layout.ScoresSeedFolder, c.seed);
+    }
+}
+
+TEST_F(FileLayoutTest, APlayersPackTakesThePlaceOfTheInstalledOneOfTheSameName) {
+    Pack("prefix/share/quorix", "PuzzlePack01.dat", kSmallPack);
+    Pack("prefix/share/quorix", "PuzzlePack02.dat", kSmallPack);
+    const FileLayout layout = FindFileLayout(Dir("prefix/bin"), Environment(), ReadOnly);
+    fs::create_directories(layout.UserFolder);
+    WritePackAt(layout.UserFolder + "PuzzlePack02.dat",
+                                    {"Quorix v1.2 Puzzle File", "03Sa,Sb,Sc,", "03Sd,Se,Sf,", "03Sg,Sh,Si,"});
+    WritePackAt(layout.UserFolder + "PuzzlePackMine.dat", kSmallPack);
+    EXPECT_EQ(layout.PackFolderFor("PuzzlePack01.dat"), Dir("prefix/share/quorix"));
+    EXPECT_EQ(layout.PackFolderFor("PuzzlePack02.dat"), layout.UserFolder);
+    EXPECT_EQ(layout.PackFolderFor("PuzzlePackMine.dat"), layout.UserFolder);
+    // A missing pack, or a name that leaves the folders, is looked for in the first folder alone.
+    EXPECT_EQ(layout.PackFolderFor("PuzzlePack09.dat"), layout.UserFolder);
+    EXPECT_EQ(layout.PackFolderFor("../share/quorix/PuzzlePack01.dat"), layout.UserFolder);
+
+    MemorySettingsStore store;
+    SharedState state;
+    state.SettingsSection = "Quorix";
+    NoMessages notifier;
+    for (const auto& [pack, count] : {std::pair{"PuzzlePack01.dat", 2}, {"PuzzlePack02.dat", 3}, {"PuzzlePackMine.dat", 2}}) {
+        SCOPED_TRACE(pack);
+        store.Store("Quorix", "Quorix", "PuzzlePack", pack);
+        StartGame(state, layout, store, notifier);
+        EXPECT_EQ(state.PackName, pack);
+        EXPECT_EQ(state.PuzzleCount, count);
+    }
+}
+
+TEST_F(FileLayoutTest, InstalledScoresLiveInTheUserFolderMadeAtTheFirstSave) {
+    Pack("prefix/share/quorix", "PuzzlePack01.dat", kSmallPack);
+    const FileLayout layout = FindFileLayout(Dir("prefix/bin"), Environment(), ReadOnly);
+    MemorySettingsStore store;
+    SharedState state;
+    state.SettingsSection = "Quorix";
+    NoMessages notifier;
+    StartGame(state, layout, store, notifier);
+    EXPECT_EQ(state.TopScoresPath, Dir("home/.local/share/Quorix") + "TopScores.ini");
+    EXPECT_FALSE(fs::exists(root.file("home/.local")));  // nothing is made before it is needed
+
+    state.TopScoreTable[0].Name = "Ann";
+    state.TopScoreTable[0].Score = "150";
+    ASSERT_TRUE(SaveOnQuit(state, layout, store));
+    struct stat info {};
+    ASSERT_EQ(::stat(root.file("home/.local/share/Quorix").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(fs::is_regular_file(state.TopScoresPath));
+    EXPECT_FALSE(fs::exists(Dir("prefix/bin") + "TopScores.ini"));
+    EXPECT_FALSE(fs::exists(Dir("prefix/share/quorix") + "TopScores.ini"));
+
+    SharedState again;
+    LoadTopScores(again, layout);
+    EXPECT_EQ(again.TopScoreTable[0].Name, "Ann");
+}
+
+TEST_F(FileLayoutTest, ASaveThatCannotMakeItsFolderFailsAndNoProgramFolderIsMade) {
+    MemorySettingsStore store;
+    Pack("prefix/share/quorix", "PuzzlePack01.dat", kSmallPack);
+    WriteFile(root.file("home/.local"), "a file where the data folder would go");
+    const FileLayout installed = FindFileLayout(Dir("prefix/bin"), Environment(), ReadOnly);
+    SharedState state;
+    LoadTopScores(state, installed);
+    EXPECT_FALSE(SaveOnQuit(state, installed, store));
+
+    const FileLayout portable = FileLayout::Portable(Dir("gone"));
+    LoadTopScores(state, portable);
+    EXPECT_FALSE(SaveOnQuit(state, portable, store));
+    EXPECT_FALSE(fs::exists(root.file("gone")));
+}
+
+TEST_F(FileLayoutTest, AReadOnlyPortableCopyStartsFromTheTableBesideTheProgram) {
+    Pack("portable", "PuzzlePack01.dat", kSmallPack);
+    WriteFile(Dir("portable") + "TopScores.ini", "300~Beside\r\n");
+    const FileLayout layout = FindFileLayout(Dir("portable"), Environment(), ReadOnly);
+    SharedState state;
+    LoadTopScores(state, layout);
+    EXPECT_EQ(state.TopScoreTable[0].Name, "Beside");
+    EXPECT_EQ(state.TopScoresPath, layout.UserFolder + "TopScores.ini");
+
+    MemorySettingsStore store;
+    state.TopScoreTable[0].Name = "Mine";
+    ASSERT_TRUE(SaveOnQuit(state, layout, store));
+    SharedState later;
+    LoadTopScores(later, layout);
+    EXPECT_EQ(later.TopScoreTable[0].Name, "Mine");  // the player's own table wins once it exists
+    std::ifstream beside(Dir("portable") + "TopScores.ini", std::ios::binary);
+    std::string first;
+    std::getline(beside, first);
+    EXPECT_EQ(first, "300~Beside\r");
+}
+
+}  // namespace
+}  // namespace quorix

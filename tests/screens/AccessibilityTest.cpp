@@ -1,0 +1,429 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+
+#include "Accessibility.h"
+#include "PackFile.h"
+#include "ScreenKit.h"
+#include "ScreenTestKit.h"
+#include "Settings.h"
+#include "TopScores.h"
+#include "frmFame.h"
+#include "frmQuorix.h"
+
+namespace quorix::screens {
+namespace {
+
+using testing::FakeDialogs;
+using testing::ModalAnswer;
+using testing::ProgramFolder;
+using testing::RecordingNotifier;
+
+const std::vector<std::string> kPack = {
+    "04Sbig,Slarge,Atiny,Ssmall,",
+    "03Shot,Acold,Schilly,",
+    "03Sdessert,Sice-cream pie,Spudding,",
+};
+
+class ScreenReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { folder.WritePack("PuzzlePack01.dat", kPack); }
+
+    void Open(const std::string& options = "hn") {
+        state.SettingsSection = std::string(kSettingsSection);
+        StoreSetting(store, state.SettingsSection, kKeyOptions, options);
+        StoreSetting(store, state.SettingsSection, kKeyPuzzlePack, "PuzzlePack01.dat");
+        StartGame(state, folder.Path(), store, notifier);
+        // No score of these tests enters the Hall of Fame unless a test clears the table.
+        for (TopScoreRow& row : state.TopScoreTable) row.Score = "9999";
+        window = std::make_unique<frmQuorix>(state, folder.Path(), dialogs, random);
+        QObject::connect(window->announcer(), &Announcer::Announced, [this](const QString& text) { said << text; });
+        window->show();
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(window.get(), &activate);
+    }
+
+    // The announcements since the last call. The announcer's accessible text is the last of them.
+    QStringList Said() {
+        QStringList since;
+        since.swap(said);
+        if (!since.isEmpty()) {
+            QAccessibleInterface* announcer = QAccessible::queryAccessibleInterface(window->announcer());
+            EXPECT_EQ(announcer->role(), QAccessible::Notification);
+            EXPECT_EQ(announcer->text(QAccessible::Name), since.last());
+            EXPECT_EQ(announcer->textInterface()->text(0, -1), since.last());
+        }
+        return since;
+    }
+
+    QAccessibleInterface* Tree() const { return QAccessible::queryAccessibleInterface(window.get()); }
+    QString Name(QWidget* widget) const { return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name); }
+    void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void Type(const QString& text) {
+        window->txtGuess->clear();
+        window->game().SetGuessText("");
+        QTest::keyClicks(window->txtGuess, text);
+    }
+    QStringList LineNames() const {
+        QStringList names;
+        for (int n = 1; n <= kMaxLines; ++n)
+            if (Tree()->indexOfChild(QAccessible::queryAccessibleInterface(window->Word(n))) >= 0)
+                names << Name(window->Word(n));
+        return names;
+    }
+
+    QStringList said;
+    ProgramFolder folder;
+    SharedState state;
+    MemorySettingsStore store;
+    RecordingNotifier notifier;
+    FakeDialogs dialogs;
+    FixedRandomSource random{7};
+    std::unique_ptr<frmQuorix> window;
+};
+
+TEST_F(ScreenReaderTest, TreeReadsTheWindowTopToBottomWithoutDecorations) {
+    Open();
+    QAccessibleInterface* tree = Tree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->role(), QAccessible::Window);
+    EXPECT_EQ(tree->text(QAccessible::Name), "Quorix");
+
+    std::vector<std::pair<QAccessible::Role, QString>> children;
+    QList<QObject*> objects;
+    for (int i = 0; i < tree->childCount(); ++i) {
+        QAccessibleInterface* child = tree->child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(tree->indexOfChild(child), i);
+        EXPECT_EQ(child->parent(), tree);
+        children.emplace_back(child->role(), child->text(QAccessible::Name));
+        objects << child->object();
+    }
+    const std::vector<std::pair<QAccessible::Role, QString>> head = {
+        {QAccessible::StaticText, "Puzzle # 1"},
+        {QAccessible::Slider, "Puzzle 1 of 3"},
+        {QAccessible::StaticText, "Score: 200"},
+        {QAccessible::StaticText, "Line 1 of 4: big"},
+        {QAccessible::StaticText,
+         "Line 2 of 4, current line, synonym of the line above, 5 letters: blank blank blank blank blank"},
+        {QAccessible::StaticText, "Line 3 of 4, antonym of the line above, 4 letters: blank blank blank blank"},
+        {QAccessible::StaticText, "Line 4 of 4, synonym of the line above: small"},
+        {QAccessible::StaticText, "Guess a letter..."},
+        {QAccessible::Button, "Letter a"},
+    };
+    const std::vector<std::pair<QAccessible::Role, QString>> tail = {
+        {QAccessible::Button, "Letter z"},
+        {QAccessible::StaticText, "Puzzle solved!  Double-click on the playing field above to go to the next puzzle."},
+        {QAccessible::EditableText, "Your Guess"},
+        {QAccessible::Button, "Check Guess"},
+        {QAccessible::Button, "Reveal Word"},
+        {QAccessible::Button, "Game Options"},
+        {QAccessible::Button, "Top Scores"},
+        {QAccessible::Button, "Help"},
+        {QAccessible::Button, "Quit"},
+        {QAccessible::Notification, window->announcer()->Text()},
+    };
+    ASSERT_EQ(children.size(), head.size() + 24 + tail.size());
+    for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(children[i], head[i]) << i;
+    for (std::size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(children[head.size() + 24 + i], tail[i]) << i;
+    for (const char* decoration : {"Label1", "Label2", "Label3", "Label4", "lblPtr", "lblUnderln", "Overlay",
+                                   "Picture1", "Backdrop", "word5", "word6", "word7", "word8"}) {
+        SCOPED_TRACE(decoration);
+        QObject* control = window->findChild<QObject*>(QLatin1String(decoration));
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(objects.contains(control));
+    }
+    // The solved message stands in the tree only as hidden until the puzzle is solved.
+    EXPECT_TRUE(tree->child(static_cast<int>(head.size()) + 25)->state().invisible);
+}
+
+TEST_F(ScreenReaderTest, LinesTellTheirLettersAndOnlyTheCurrentOneSaysSo) {
+    Open();
+    Click(window->LetterButton('l'));
+    Click(window->LetterButton('e'));
+    EXPECT_EQ(Name(window->Word(2)),
+              "Line 2 of 4, current line, synonym of the line above, 5 letters: l blank blank blank e");
+    Type("large");
+    Click(window->cmdCheck);
+    EXPECT_EQ(LineNames(), QStringList({
+                               "Line 1 of 4: big",
+                               "Line 2 of 4, synonym of the line above: large",
+                               "Line 3 of 4, current line, antonym of the line above, 4 letters: blank blank blank blank",
+                               "Line 4 of 4, synonym of the line above: small",
+                           }));
+    Click(window->cmdReveal);
+    EXPECT_EQ(LineNames().filter("current line").size(), 0);  // solved: no line is played
+
+    // A phrase: its fixed characters are told as such; the unused slot leaves the tree.
+    window->hscrPuzz->setValue(2);
+    EXPECT_EQ(LineNames(), QStringList({
+                               "Line 1 of 3: dessert",
+                               "Line 2 of 3, current line, synonym of the line above, 11 letters: blank blank "
+                               "blank hyphen blank blank blank blank blank space blank blank blank",
+                               "Line 3 of 3, synonym of the line above: pudding",
+                           }));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window->hscrPuzz)->text(QAccessible::Name), "Puzzle 3 of 3");
+}
+
+TEST_F(ScreenReaderTest, ScrambledLinesTellTheirLettersAndWhichStandInPlace) {
+    Open("sn");
+    const std::string display = Unspread(window->game().Lines[2].Display);
+    const QString scrambled = QStringLiteral("Line 2 of 4, current line, synonym of the line above, 5 letters, scrambled: ");
+    EXPECT_EQ(Name(window->Word(2)), scrambled + SpokenCharacters(display));
+    Click(window->LetterButton('l'));
+    const std::string after = Unspread(window->game().Lines[2].Display);
+    EXPECT_EQ(after[0], 'l');
+    EXPECT_EQ(Name(window->Word(2)), scrambled + SpokenCharacters(after) + "; in place: l");
+    EXPECT_TRUE(Said().last().startsWith("l: 1 in place, score "));
+}
+
+TEST_F(ScreenReaderTest, EveryActionIsAnnounced) {
+    Open();
+    EXPECT_EQ(Said(), QStringList({"Puzzle 1 of 3, 4 lines, score 200. Line 1 of 4: big. Line 2 of 4, current line, "
+                                   "synonym of the line above, 5 letters: blank blank blank blank blank. Line 3 of 4, "
+                                   "antonym of the line above, 4 letters: blank blank blank blank. Line 4 of 4, synonym "
+                                   "of the line above: small."}));
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        QStringList said;
+    };
+    const std::vector<Step> steps = {
+        {"a letter in the word", [&] { Click(window->LetterButton('a')); },
+         {"a: 1 found, score 218. 5 letters: blank a blank blank blank"}},
+        {"a letter not in it", [&] { Click(window->LetterButton('z')); },
+         {"z: not in the word, score 206. 5 letters: blank a blank blank blank"}},
+        {"an empty guess does nothing", [&] { Click(window->cmdCheck); }, {}},
+        {"a wrong guess",
+         [&] {
+             Type("lorge");
+             Click(window->cmdCheck);
+         },
+         {"Wrong guess: lorge, score 156"}},
+        {"a right guess",
+         [&] {
+             Type("large");
+             Click(window->cmdCheck);
+         },
+         {"Right! large, score 236. Next line: antonym, 4 letters: blank blank blank blank"}},
+        {"the letter that finishes a line",
+         [&] {
+             for (char c : {'t', 'i', 'n'}) Click(window->LetterButton(c));
+             Said();
+             Click(window->LetterButton('y'));
+         },
+         {"y: 1 found. Right! tiny. Puzzle solved, score 312. Control+Page Down goes to the next puzzle."}},
+        {"nothing to reveal once solved", [&] { Click(window->cmdReveal); }, {}},
+        {"the next puzzle from the keyboard",
+         [&] { QTest::keyClick(window.get(), Qt::Key_PageDown, Qt::ControlModifier); },
+         {"Puzzle 2 of 3, 3 lines, score 200. Line 1 of 3: hot. Line 2 of 3, current line, antonym of the line "
+          "above, 4 letters: blank blank blank blank. Line 3 of 3, synonym of the line above: chilly."}},
+        {"a reveal that solves",
+         [&] { Click(window->cmdReveal); },
+         {"Revealed: cold. Puzzle solved, score 116. Control+Page Down goes to the next puzzle."}},
+        {"the previous puzzle from the keyboard",
+         [&] { QTest::keyClick(window.get(), Qt::Key_PageUp, Qt::ControlModifier); },
+         {"Puzzle 1 of 3, 4 lines, score 200. Line 1 of 4: big. Line 2 of 4, current line, synonym of the line "
+          "above, 5 letters: blank blank blank blank blank. Line 3 of 4, antonym of the line above, 4 letters: blank "
+          "blank blank blank. Line 4 of 4, synonym of the line above: small."}},
+        {"no puzzle before the first: only the message box",
+         [&] { QTest::keyClick(window.get(), Qt::Key_PageUp, Qt::ControlModifier); }, {}},
+    };
+    QApplication::setActiveWindow(window.get());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(Said(), step.said);
+    }
+    EXPECT_EQ(dialogs.messages, std::vector<QString>({"You are already at the first puzzle."}));
+}
+
+TEST_F(ScreenReaderTest, HallOfFameEntryIsAnnouncedBeforeItsWindowOpens) {
+    Open();
+    for (TopScoreRow& row : state.TopScoreTable) row.Score = "100";
+    Type("large");
+    Click(window->cmdCheck);
+    Said();
+    dialogs.inputAnswers.push_back(QString("Ann"));
+    QStringList saidBeforeFame;
+    ModalAnswer fame([&](QWidget* modal) {
+        saidBeforeFame = Said();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    Click(window->cmdReveal);
+    EXPECT_EQ(fame.answered, 1);
+    EXPECT_EQ(saidBeforeFame, QStringList({"Revealed: tiny. Puzzle solved, score 216. Control+Page Down goes to "
+                                           "the next puzzle.",
+                                           "Hall of Fame entry: place 1, Ann, 216."}));
+    // Top Scores opened by the player tells no entry.
+    ModalAnswer again([&](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    Click(window->cmdFame);
+    EXPECT_EQ(Said(), QStringList());
+}
+
+TEST_F(ScreenReaderTest, SelectorIsReachedByTabMovedByArrowsAndCountsFromOne) {
+    Open();
+    QApplication::setActiveWindow(window.get());
+    window->txtGuess->setFocus();
+    QTest::keyClick(window->txtGuess, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), window->hscrPuzz);
+    QAccessibleInterface* selector = QAccessible::queryAccessibleInterface(window->hscrPuzz);
+    EXPECT_EQ(selector->text(QAccessible::Name), "Puzzle 1 of 3");
+    ASSERT_NE(selector->valueInterface(), nullptr);
+    EXPECT_EQ(selector->valueInterface()->currentValue().toInt(), 1);
+    EXPECT_EQ(selector->valueInterface()->minimumValue().toInt(), 1);
+    EXPECT_EQ(selector->valueInterface()->maximumValue().toInt(), 3);
+    Said();
+
+    QTest::keyClick(window->hscrPuzz, Qt::Key_Right);
+    EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 2");
+    EXPECT_EQ(selector->text(QAccessible::Name), "Puzzle 2 of 3");
+    EXPECT_TRUE(Said().value(0).startsWith("Puzzle 2 of 3, 3 lines, score 200."));
+    // The set-up still puts the focus into the guess box.
+    EXPECT_EQ(QApplication::focusWidget(), window->txtGuess);
+
+    selector->valueInterface()->setCurrentValue(3);
+    EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 3");
+    EXPECT_EQ(window->hscrPuzz->value(), 2);
+}
+
+// A used letter's hidden button, pressed by an assistive tool, scored the letter a second time.
+TEST_F(ScreenReaderTest, HiddenLetterButtonPressesNothing) {
+    Open();
+    Click(window->LetterButton('a'));
+    const long long score = window->game().PuzzleScore;
+    Said();
+    window->LetterButton('a')->click();
+    EXPECT_EQ(window->game().PuzzleScore, score);
+    EXPECT_EQ(Said(), QStringList());
+}
+
+TEST(ScreenReaderDialogs, MessageAndNameDialogsCarryTheirTextAsTheyOpen) {
+    QtDialogs dialogs;
+    QString message;
+    ModalAnswer box([&](QWidget* modal) {
+        message = QAccessible::queryAccessibleInterface(modal)->text(QAccessible::Description);
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    dialogs.Message(nullptr, "You have completed the last puzzle.\rSee the website.");
+    EXPECT_EQ(message, "You have completed the last puzzle.\nSee the website.");
+
+    QString prompt;
+    ModalAnswer input([&](QWidget* modal) {
+        prompt = QAccessible::queryAccessibleInterface(modal)->text(QAccessible::Description);
+        static_cast<QDialog*>(modal)->reject();
+    });
+    dialogs.Input(nullptr, "Hall of Fame", "Congratulations!\rPlease enter your name.");
+    EXPECT_EQ(prompt, "Congratulations!\nPlease enter your name.");
+}
+
+TEST(ScreenReaderDialogs, HallOfFameReadsRowByRow) {
+    SharedState state;
+    for (int r = 0; r < kTopScoreRows; ++r) state.TopScoreTable[r] = {RankLabel(r), "Player " + std::to_string(r), std::to_string(900 - r)};
+    state.TopScoreTable[0].Name = "Ann & Bob";
+    frmFame fame(state);
+    const QString description = QAccessible::queryAccessibleInterface(&fame)->text(QAccessible::Description);
+    EXPECT_TRUE(description.startsWith("1. Ann & Bob, 900. 2. Player 1, 899. 3. Player 2, 898.")) << description.toStdString();
+    EXPECT_TRUE(description.endsWith("10. Player 9, 891")) << description.toStdString();
+}
+
+// --- Relation marks -----------------------------------------------------------------------------
+
+class RelationMarksTest : public ScreenReaderTest {
+protected:
+    QImage Board(bool marks) {
+        window.reset();
+        state = SharedState{};
+        random = FixedRandomSource{7};
+        Open();
+        state.RelationMarks = marks;
+        window->CopyBoard();
+        return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // Where the marked board differs from the plain one, in the rows of `area`, relative to it.
+    static QList<QPoint> Changes(const QImage& plain, const QImage& marked, const QRect& area) {
+        QList<QPoint> changes;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (plain.pixel(x, y) != marked.pixel(x, y)) changes << QPoint(x, y) - area.topLeft();
+        return changes;
+    }
+};
+
+TEST_F(RelationMarksTest, MarksTellTheRelationByShapeInsideTheBoardCoveringNoLetter) {
+    const QImage plain = Board(false);
+    const QImage unchanged = Board(false);
+    ASSERT_EQ(plain, unchanged);
+    const QImage marked = Board(true);
+
+    // Everything the marks add lies inside the board's frame and off every line's letters.
+    const QRect board = window->Label4->geometry().adjusted(2, 2, -2, -2);
+    QList<QRect> letters;
+    for (int n = 1; n <= 4; ++n) {
+        QLabel* word = window->Word(n);
+        const QFontMetrics metrics(word->font());
+        const int width = metrics.horizontalAdvance(word->text());
+        letters << QRect(word->x() + (word->width() - width) / 2, word->y(), width, metrics.height());
+    }
+    const QList<QPoint> all = Changes(plain, marked, plain.rect());
+    ASSERT_FALSE(all.isEmpty());
+    for (const QPoint& p : all) {
+        ASSERT_TRUE(board.contains(p)) << p.x() << "," << p.y();
+        for (const QRect& word : letters) ASSERT_FALSE(word.contains(p)) << p.x() << "," << p.y();
+    }
+
+    // Each line after the first has a mark at its left end; the bar has one at its right end.
+    auto leftEnd = [&](int n) {
+        const QRect row = window->Word(n)->geometry();
+        return Changes(plain, marked, QRect(row.left(), row.top(), row.width() / 2, row.height()));
+    };
+    EXPECT_TRUE(leftEnd(1).isEmpty());
+    const QList<QPoint> synonym = leftEnd(2);
+    const QList<QPoint> antonym = leftEnd(3);
+    EXPECT_FALSE(synonym.isEmpty());
+    EXPECT_FALSE(antonym.isEmpty());
+    // Shape, not colour: the two synonyms have the same mark, the antonym another.
+    EXPECT_EQ(leftEnd(4), synonym);
+    EXPECT_NE(antonym, synonym);
+    const QRect bar = window->lblPtr->geometry();
+    EXPECT_FALSE(Changes(plain, marked, QRect(bar.center().x(), bar.top(), bar.width() / 2, bar.height())).isEmpty());
+}
+
+TEST(RelationMarksSetting, OffUnlessThePlayerTurnsThemOn) {
+    EXPECT_FALSE(SharedState{}.RelationMarks);
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"", false}, {"true", true}, {"True", true}, {"1", true}, {"yes", true}, {"on", true},
+        {"false", false}, {"0", false}, {"maybe", false},
+    };
+    for (const auto& [text, on] : cases) {
+        SCOPED_TRACE(text);
+        ProgramFolder folder;
+        MemorySettingsStore store;
+        SharedState state;
+        state.SettingsSection = std::string(kSettingsSection);
+        if (*text) StoreSetting(store, state.SettingsSection, kKeyRelationMarks, text);
+        LoadSettings(state, folder.Path(), store);
+        EXPECT_EQ(state.RelationMarks, on);
+    }
+    // The command line turns them on whatever the setting says.
+    ProgramFolder folder;
+    MemorySettingsStore store;
+    SharedState state;
+    state.SettingsSection = std::string(kSettingsSection);
+    StoreSetting(store, state.SettingsSection, kKeyRelationMarks, "false");
+    state.RelationMarks = true;
+    LoadSettings(state, folder.Path(), store);
+    EXPECT_TRUE(state.RelationMarks);
+}
+
+}  // namespace
+}  // namespace quorix::screens
