@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
-# Builds the engine's fuzz target in BUILD_DIR and runs it for SECONDS (60 by default).
-# Fails on any crash, hang, leak or sanitizer report, and on a broken invariant of the board.
+# Builds the fuzz targets in BUILD_DIR and runs each for SECONDS (30 by default), or only the
+# TARGETs named: game (the engine), pack (the pack file in the game), topscores (the Hall of
+# Fame file), settings (the stored settings), packtool (quorix-pack decode and check).
+# Fails on any crash, hang, leak or sanitizer report, and on a broken invariant, where each
+# target compares what it fuzzes with a small model of its own.
 #
 # BUILD_DIR must be configured with clang, the sanitizers and the fuzz targets:
 #   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUORIX_SANITIZE=ON -DQUORIX_FUZZ=ON -DQUORIX_GUI=OFF
 # A BUILD_DIR that does not exist yet is configured that way.
 set -euo pipefail
 
-usage() { echo "usage: $0 BUILD_DIR [SECONDS]" >&2; exit 2; }
-[[ $# -ge 1 && $# -le 2 ]] || usage
+usage() { echo "usage: $0 BUILD_DIR [SECONDS [TARGET...]]" >&2; exit 2; }
+[[ $# -ge 1 ]] || usage
 build=$1
-seconds=${2:-60}
+seconds=${2:-30}
 [[ $seconds =~ ^[0-9]+$ ]] || usage
+shift $(( $# >= 2 ? 2 : 1 ))
+targets=("$@")
+[[ ${#targets[@]} -gt 0 ]] || targets=(game pack topscores settings packtool)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+
+declare -A max_len=([game]=4096 [pack]=4096 [topscores]=2048 [settings]=256 [packtool]=4096)
+declare -A seeds=([game]=corpus [pack]=corpus-pack [topscores]=corpus-topscores [settings]=corpus-settings
+                  [packtool]=corpus-packtool)
+for name in "${targets[@]}"; do
+  [[ -n ${seeds[$name]:-} ]] || { echo "unknown fuzz target: $name" >&2; usage; }
+done
 
 if [[ ! -f $build/CMakeCache.txt ]]; then
   CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build" -G Ninja \
@@ -22,25 +35,27 @@ if ! grep -q '^QUORIX_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then
   echo "$build is not configured with -DQUORIX_FUZZ=ON" >&2
   exit 2
 fi
-cmake --build "$build" --target quorix_fuzz_game
-
-target=$build/bin/quorix_fuzz_game
-# the committed seeds stay untouched: new inputs go to a working corpus in the build dir
-work=$build/fuzz/corpus-game
-artifacts=$build/fuzz/artifacts/
-mkdir -p "$work" "$artifacts"
+cmake --build "$build" --target "${targets[@]/#/quorix_fuzz_}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-# The fuzzer's running commentary goes to a log; the summary, or the failure, is printed.
-log=$build/fuzz/fuzz-game.log
-status=0
-"$target" "$work" "$source_dir/fuzz/corpus" \
-  -max_total_time="$seconds" -timeout=5 -max_len=4096 \
-  -artifact_prefix="$artifacts" -print_final_stats=1 >"$log" 2>&1 || status=$?
-if [[ $status -ne 0 ]]; then
-  tail -n 60 "$log"
-  echo "fuzzing failed (exit $status); the input is in $artifacts" >&2
-  exit "$status"
-fi
-grep -E '^(Done|stat::(number_of_executed_units|average_exec_per_sec))' "$log"
+artifacts=$build/fuzz/artifacts/
+mkdir -p "$artifacts"
+for name in "${targets[@]}"; do
+  # the committed seeds stay untouched: new inputs go to a working corpus in the build dir
+  work=$build/fuzz/corpus-$name
+  mkdir -p "$work"
+  # The fuzzer's running commentary goes to a log; the summary, or the failure, is printed.
+  log=$build/fuzz/fuzz-$name.log
+  status=0
+  "$build/bin/quorix_fuzz_$name" "$work" "$source_dir/fuzz/${seeds[$name]}" \
+    -max_total_time="$seconds" -timeout=10 -max_len="${max_len[$name]}" \
+    -artifact_prefix="$artifacts$name-" -print_final_stats=1 >"$log" 2>&1 || status=$?
+  if [[ $status -ne 0 ]]; then
+    tail -n 60 "$log"
+    echo "fuzzing $name failed (exit $status); the input is in $artifacts" >&2
+    exit "$status"
+  fi
+  echo "-- $name: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') runs," \
+    "$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1)"
+done

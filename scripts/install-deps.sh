@@ -20,6 +20,10 @@ fi
 if [ "${1:-}" = "--shots" ]; then
   packages+=(imagemagick)
 fi
+# bench/startup.py: an X server and a D-Bus session to start the programs in.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(xvfb dbus)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quorix twice (a normal build, and one with AddressSanitizer
-# and UndefinedBehaviorSanitizer) and runs every test in both, then fuzzes the game engine.
+# and UndefinedBehaviorSanitizer) and runs every test in both, then runs every fuzz target for a
+# bounded time (scripts/fuzz.sh: 30 seconds each).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
@@ -30,6 +31,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 
 if [ -x scripts/fuzz.sh ]; then
-  echo "== fuzzing the game engine"
+  echo "== fuzzing"
   scripts/fuzz.sh build-asan
 fi

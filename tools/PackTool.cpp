@@ -1,5 +1,7 @@
 #include "PackTool.h"
 
+#include <sstream>
+
 #include "PackFile.h"
 #include "PuzzleRecord.h"
 #include "SharedState.h"
@@ -24,18 +26,8 @@ std::string UnshiftableAt(std::string_view line, bool encode) {
     return "a character cannot be shifted";
 }
 
-// The 1-based number of the first line that ends in anything but CR LF; 0 when there is none.
-std::size_t FirstLineWithBadEnd(std::string_view text) {
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            ++i;
-            ++line;
-        } else if (text[i] == '\r' || text[i] == '\n') {
-            return line;
-        }
-    }
-    return 0;
+std::string TooLong(std::size_t maxLine) {
+    return "the line is longer than " + std::to_string(maxLine) + " characters: the game reads it as damaged";
 }
 
 }  // namespace
@@ -76,48 +68,82 @@ Result Encode(std::string_view plain, std::string_view fileName) {
 
 Result Decode(std::string_view pack, std::string_view fileName) {
     Result result;
-    const auto lines = SplitLines(pack);
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        const auto decoded = ShiftLine(lines[n], false);
-        if (!decoded) {
-            result.faults.push_back(Fault(fileName, n + 1, UnshiftableAt(lines[n], false)));
-            continue;
-        }
-        result.output += *decoded + "\n";
-    }
+    std::istringstream in{std::string(pack)};
+    std::ostringstream out;
+    Decode(in, fileName, out, [&](const std::string& what) { result.faults.push_back(what); });
+    result.output = out.str();
     return result;
 }
 
 std::vector<std::string> Check(std::string_view pack, std::string_view fileName) {
-    std::vector<std::string> faults;
-    // The game counts exactly two characters per line end, so anything but CR LF misplaces records.
-    if (const std::size_t bad = FirstLineWithBadEnd(pack); bad != 0)
-        faults.push_back(Fault(fileName, bad, "line ends must be CR LF"));
-    const std::vector<std::string> lines = SplitLines(pack);
-    if (lines.empty()) {
+    std::istringstream in{std::string(pack)};
+    return Check(in, fileName);
+}
+
+void Decode(std::istream& pack, std::string_view fileName, std::ostream& out, const FaultSink& fault,
+            std::size_t maxLine) {
+    LineReader lines(pack, maxLine, LineReader::Ends::AnyLineEnd);
+    while (lines.Next()) {
+        const std::size_t n = lines.number();
+        if (lines.tooLong()) {
+            fault(Fault(fileName, n, TooLong(maxLine)));
+            continue;
+        }
+        const auto decoded = ShiftLine(lines.text(), false);
+        if (!decoded) {
+            fault(Fault(fileName, n, UnshiftableAt(lines.text(), false)));
+            continue;
+        }
+        // written out, it would read back as two lines
+        if (const auto at = decoded->find_first_of("\r\n"); at != std::string::npos) {
+            fault(Fault(fileName, n, "position " + std::to_string(at + 1) + " decodes to a line end"));
+            continue;
+        }
+        out << *decoded << '\n';
+    }
+}
+
+std::vector<std::string> Check(std::istream& pack, std::string_view fileName, std::size_t maxLine) {
+    // Gathered apart and put in this order at the end: the file is read only once.
+    std::vector<std::string> lineEnds, header, records;
+    LineReader lines(pack, maxLine, LineReader::Ends::AnyLineEnd);
+    std::size_t count = 0;
+    while (lines.Next()) {
+        count = lines.number();
+        // The game counts exactly two characters per line end, so anything but CR LF misplaces records.
+        if (lineEnds.empty() && !lines.end().empty() && lines.end() != "\r\n")
+            lineEnds.push_back(Fault(fileName, count, "line ends must be CR LF"));
+        if (count > static_cast<std::size_t>(kMaxPuzzles) + 1) continue;  // the game never reaches these
+        auto& faults = count == 1 ? header : records;
+        if (lines.tooLong()) {
+            faults.push_back(Fault(fileName, count, TooLong(maxLine)));
+            continue;
+        }
+        const auto decoded = ShiftLine(lines.text(), false);
+        if (!decoded) {
+            faults.push_back(Fault(fileName, count, UnshiftableAt(lines.text(), false)));
+            continue;
+        }
+        if (count == 1) {
+            if (!IsAcceptedHeader(*decoded))
+                faults.push_back(Fault(fileName, 1, "the header must begin with \"" + std::string(kHeaderV11) +
+                                                        "\" or \"" + std::string(kHeaderV12) + "\""));
+            continue;
+        }
+        for (const auto& what : RecordFaults(*decoded, RecordRules::Authoring))
+            faults.push_back(Fault(fileName, count, what));
+    }
+    std::vector<std::string> faults = std::move(lineEnds);
+    if (count == 0) {
         faults.push_back(Fault(fileName, 1, "the file is empty: it needs a header line"));
         return faults;
     }
-    const auto header = ShiftLine(lines[0], false);
-    if (!header) {
-        faults.push_back(Fault(fileName, 1, UnshiftableAt(lines[0], false)));
-    } else if (!IsAcceptedHeader(*header)) {
-        faults.push_back(Fault(fileName, 1, "the header must begin with \"" + std::string(kHeaderV11) + "\" or \"" +
-                                                std::string(kHeaderV12) + "\""));
-    }
-    const std::size_t records = lines.size() - 1;
-    if (records < 2) faults.push_back(Fault(fileName, 1, "a pack needs at least two records to be played"));
-    if (records > static_cast<std::size_t>(kMaxPuzzles))
+    faults.insert(faults.end(), header.begin(), header.end());
+    const std::size_t recordCount = count - 1;
+    if (recordCount < 2) faults.push_back(Fault(fileName, 1, "a pack needs at least two records to be played"));
+    if (recordCount > static_cast<std::size_t>(kMaxPuzzles))
         faults.push_back(Fault(fileName, kMaxPuzzles + 2, "more than 999 records: the game never reaches these"));
-    for (std::size_t n = 1; n < lines.size() && n <= static_cast<std::size_t>(kMaxPuzzles); ++n) {
-        const auto record = ShiftLine(lines[n], false);
-        if (!record) {
-            faults.push_back(Fault(fileName, n + 1, UnshiftableAt(lines[n], false)));
-            continue;
-        }
-        for (const auto& what : RecordFaults(*record, RecordRules::Authoring))
-            faults.push_back(Fault(fileName, n + 1, what));
-    }
+    faults.insert(faults.end(), records.begin(), records.end());
     return faults;
 }
 

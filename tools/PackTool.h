@@ -1,9 +1,15 @@
 #pragma once
 // The work of the pack authoring tool, apart from its command line so that tests can call it.
 
+#include <cstddef>
+#include <functional>
+#include <istream>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "FileAccess.h"
 
 namespace quorix::packtool {
 
@@ -21,5 +27,14 @@ Result Encode(std::string_view plain, std::string_view fileName);
 Result Decode(std::string_view pack, std::string_view fileName);
 // Every rule a playable pack follows; no faults means every record can be played.
 std::vector<std::string> Check(std::string_view pack, std::string_view fileName);
+
+// The same two read from a stream one line at a time, so that memory stays bounded whatever the
+// file holds: a line longer than `maxLine` (the game reads such a record as damaged) is reported
+// with its number and skipped. Decode writes each decoded line to `out` and each fault to
+// `fault` as it comes.
+using FaultSink = std::function<void(const std::string&)>;
+void Decode(std::istream& pack, std::string_view fileName, std::ostream& out, const FaultSink& fault,
+            std::size_t maxLine = kMaxPackLine);
+std::vector<std::string> Check(std::istream& pack, std::string_view fileName, std::size_t maxLine = kMaxPackLine);
 
 }  // namespace quorix::packtool

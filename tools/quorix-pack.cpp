@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "PackLint.h"
@@ -23,6 +25,15 @@ bool ReadWhole(const QString& path, std::string& bytes) {
     const QByteArray data = file.readAll();
     bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
     return true;
+}
+
+// Opens a pack to be read one line at a time: the whole of a damaged file never sits in memory.
+bool OpenPack(const QString& path, std::ifstream& in) {
+    const QByteArray name = QFile::encodeName(path);
+    std::error_code error;
+    if (std::filesystem::is_directory(name.constData(), error)) return false;
+    in.open(name.constData(), std::ios::binary);
+    return in.is_open();
 }
 
 // Reads a file named on the command line, saying so when it cannot.
@@ -157,11 +168,17 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("decode")) {
         if (files.size() != 1) return Usage(parser, QStringLiteral("decode takes one PACK.dat"));
-        std::string pack;
-        if (!ReadInput(files[0], pack)) return kExitFaults;
-        const auto result = quorix::packtool::Decode(pack, files[0].toStdString());
-        std::cout << result.output;
-        return Report(result.faults);
+        std::ifstream pack;
+        if (!OpenPack(files[0], pack)) {
+            std::cerr << "quorix-pack: cannot read " << files[0].toStdString() << "\n";
+            return kExitFaults;
+        }
+        bool faulty = false;
+        quorix::packtool::Decode(pack, files[0].toStdString(), std::cout, [&](const std::string& fault) {
+            faulty = true;
+            std::cerr << fault << "\n";
+        });
+        return faulty ? kExitFaults : 0;
     }
     if (command == QLatin1String("lint")) {
         if (files.isEmpty()) return Usage(parser, QStringLiteral("lint takes at least one PACK.dat"));
@@ -170,8 +187,8 @@ int main(int argc, char* argv[]) {
     if (files.isEmpty()) return Usage(parser, QStringLiteral("check takes at least one PACK.dat"));
     std::vector<std::string> faults;
     for (const QString& file : files) {
-        std::string pack;
-        if (!ReadWhole(file, pack)) {
+        std::ifstream pack;
+        if (!OpenPack(file, pack)) {
             faults.push_back(file.toStdString() + ":0: cannot be read");
             continue;
         }

@@ -1,11 +1,13 @@
 #include "Game.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <utility>
 
 #include "Text.h"
+#include "TopScores.h"
 
 namespace quorix {
 
@@ -41,6 +43,10 @@ bool CanScramble(std::string_view answer) {
 }
 
 const PuzzleLine kNoLine{};
+
+// The order in which a scrambled line's fixed characters are put back in place. Each placement
+// moves the character it displaces, so another order gives another layout from the same draws.
+constexpr std::array<char, 3> kFixedPlacingOrder = {' ', '-', ';'};
 
 }  // namespace
 
@@ -343,7 +349,7 @@ void Game::BuildLineDisplays() {
             }
             if (!answer.empty()) result += pool[0];
             line.Display = result;
-            for (const char fixed : kFixedCharacters)
+            for (const char fixed : kFixedPlacingOrder)
                 if (answer.find(fixed) != std::string::npos) ApplyLetter(i, fixed);
         }
     }
@@ -493,24 +499,19 @@ void Game::UpdtScore(ScoreEvent event) {
 
 void Game::CheckHallOfFame() {
     auto& table = state_.TopScoreTable;
-    if (PuzzleScore <= 0) return;
-    if (PuzzleScore < LeadingNumber(table[kTopScoreRows - 1].Score)) return;
-    int pos = kTopScoreRows - 1;
-    // an equal score goes above the rows that hold it
-    for (int r = kTopScoreRows - 2; r >= 0; --r) {
-        if (PuzzleScore < LeadingNumber(table[r].Score)) break;
-        table[r + 1].Name = table[r].Name;
-        table[r + 1].Score = table[r].Score;
-        pos = r;
-    }
+    const int pos = FameRow(table, PuzzleScore);
+    if (pos < 0) return;
+    MakeFameRoom(table, pos);
     const std::string name = AskFameName();
     table[pos].Score = std::to_string(PuzzleScore);
     table[pos].Name = name;
+    state_.NewTopScores.push_back(table[pos]);
     host_.ShowFame();
 }
 
 std::string Game::AskFameName() {
-    return Trim(host_.InputBox(std::string(kFameTitle), std::string(kFamePrompt)));
+    // a name pasted over several lines would become several forged rows of the file
+    return Trim(OneLine(host_.InputBox(std::string(kFameTitle), std::string(kFamePrompt))));
 }
 
 // --- Advancing and completing ------------------------------------------------------------

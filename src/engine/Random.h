@@ -11,8 +11,8 @@ public:
     explicit RandomSource(std::uint32_t seed = 1) : generator_(seed) {}
     virtual ~RandomSource() = default;
 
-    // Uniform in [0, 1).
-    double Next() { return distribution_(generator_); }
+    // Uniform in [0, 1). A test's source may script the exact numbers.
+    virtual double Next() { return distribution_(generator_); }
     void Seed(std::uint32_t seed) { generator_.seed(seed); }
 
     // The game reseeds once per run from the clock; a test's source overrides this to keep its

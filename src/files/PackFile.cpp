@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FileAccess.h"
+
 namespace quorix {
 
 const std::string FallbackRecord =
@@ -61,15 +63,6 @@ bool FileExists(const std::string& path) {
     return std::filesystem::exists(path, error);
 }
 
-// One line without its line end. A line ends at CR LF; a lone LF ends it too, so that a pack
-// written with the wrong line ends reads as wrong records rather than as one endless line.
-bool ReadLine(std::istream& in, std::string& line) {
-    line.clear();
-    if (!std::getline(in, line)) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-}
-
 }  // namespace
 
 void BuildPuzzleIndex(SharedState& state, const std::string& programFolder, Notifier& notifier) {
@@ -88,24 +81,21 @@ void BuildPuzzleIndex(SharedState& state, const std::string& programFolder, Noti
         ShowBadPackMessage(notifier);
         return;
     }
-    std::string stored;
-    if (!ReadLine(in, stored) && in.bad()) {
-        ShowBadPackMessage(notifier);
-        return;
-    }
-    const auto header = ShiftLine(stored, false);
+    LineReader lines(in, kMaxPackLine, LineReader::Ends::LineFeed);
+    lines.Next();  // an empty file has an empty header, which is refused
+    const auto header = lines.tooLong() ? std::nullopt : ShiftLine(lines.text(), false);
     if (!header) {
         ShowBadPackMessage(notifier);
         return;
     }
     if (!CheckPackHeader(*header, notifier)) return;
-    std::int64_t offset = static_cast<std::int64_t>(stored.size()) + 2;
-    while (state.PuzzleCount < kMaxPuzzles && in.peek() != std::char_traits<char>::eof()) {
+    // Records are measured, never kept: a damaged pack with an enormous line costs no memory.
+    std::int64_t offset = static_cast<std::int64_t>(lines.length()) + 2;
+    while (state.PuzzleCount < kMaxPuzzles && lines.Next()) {
         if (offset > INT32_MAX) break;  // beyond what the index can hold: the rest is unreachable
         state.PuzzleIndex[state.PuzzleCount] = static_cast<std::int32_t>(offset);
-        if (!ReadLine(in, stored)) break;
         ++state.PuzzleCount;
-        offset += static_cast<std::int64_t>(stored.size()) + 2;
+        offset += static_cast<std::int64_t>(lines.length()) + 2;
     }
 }
 
@@ -116,9 +106,12 @@ std::string FetchPuzzleRecord(const SharedState& state, const std::string& progr
     std::ifstream in(AddBackslash(programFolder) + state.PackName, std::ios::binary);
     if (!in.is_open()) return {};
     in.seekg(state.PuzzleIndex[state.CurrentPuzzle]);
-    std::string stored;
-    if (!in || !ReadLine(in, stored)) return {};
-    const auto record = ShiftLine(stored, false);
+    if (!in) return {};
+    LineReader lines(in, kMaxPackLine, LineReader::Ends::LineFeed);
+    if (!lines.Next()) return {};
+    // a record longer than any that can be played is damaged, like one that cannot be decoded
+    if (lines.tooLong()) return FallbackRecord;
+    const auto record = ShiftLine(lines.text(), false);
     return record ? *record : FallbackRecord;
 }
 

@@ -1,5 +1,7 @@
 #include "QtSettingsStore.h"
 
+#include <QFile>
+
 namespace quorix {
 
 namespace {
@@ -26,6 +28,11 @@ void QtSettingsStore::Store(std::string_view, std::string_view section, std::str
     settings_->setValue(FromBytes(section) + QLatin1Char('/') + FromBytes(key), FromBytes(value));
 }
 
-void QtSettingsStore::Sync() { settings_->sync(); }
+bool QtSettingsStore::Sync() {
+    settings_->sync();
+    return settings_->status() == QSettings::NoError;
+}
+
+std::string QtSettingsStore::Location() const { return QFile::encodeName(settings_->fileName()).toStdString(); }
 
 }  // namespace quorix

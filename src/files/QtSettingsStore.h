@@ -19,7 +19,8 @@ public:
     std::string Read(std::string_view app, std::string_view section, std::string_view key) override;
     void Store(std::string_view app, std::string_view section, std::string_view key,
                std::string_view value) override;
-    void Sync();
+    bool Sync() override;
+    std::string Location() const override;
 
 private:
     std::unique_ptr<QSettings> settings_;

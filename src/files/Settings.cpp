@@ -103,14 +103,18 @@ void StartGame(SharedState& state, const FileLayout& layout, SettingsStore& stor
     state.FirstActivation = true;
 }
 
-bool SaveOnQuit(const SharedState& state, SettingsStore& store) {
+QuitSave SaveOnQuit(const SharedState& state, SettingsStore& store) {
     StoreSetting(store, state.SettingsSection, kKeyOptions, OptionsText(state.GameType, state.ShowStarterLetters));
     StoreSetting(store, state.SettingsSection, kKeyLastPuzzle, static_cast<long long>(state.CurrentPuzzle));
     StoreSetting(store, state.SettingsSection, kKeyPuzzlePack, state.PackName);
-    return SaveTopScores(state);
+    QuitSave saved;
+    // the store would otherwise write them later, where a failure reaches nobody
+    saved.settingsSaved = store.Sync();
+    saved.topScores = SaveTopScores(state);
+    return saved;
 }
 
-bool SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store) {
+QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store) {
     if (!layout.UserFolder.empty() && layout.ScoresFolder == layout.UserFolder) CreateFolderOf(state.TopScoresPath);
     return SaveOnQuit(state, store);
 }

@@ -8,6 +8,7 @@
 
 #include "FileLayout.h"
 #include "Notifier.h"
+#include "SafeSave.h"
 #include "SharedState.h"
 
 namespace quorix {
@@ -27,6 +28,11 @@ public:
     virtual std::string Read(std::string_view app, std::string_view section, std::string_view key) = 0;
     virtual void Store(std::string_view app, std::string_view section, std::string_view key,
                        std::string_view value) = 0;
+    // Puts what was stored in its lasting place; false when that failed.
+    virtual bool Sync() { return true; }
+    // The file that holds the values, as bytes of a file name, for telling the player; empty
+    // when there is none.
+    virtual std::string Location() const { return {}; }
 };
 
 // For tests and tools: keeps everything in memory.
@@ -66,11 +72,16 @@ void StartGame(SharedState& state, const std::string& programFolder, SettingsSto
                Notifier& notifier);
 void StartGame(SharedState& state, const FileLayout& layout, SettingsStore& store, Notifier& notifier);
 
-// The window-free steps of Quit on the game window. Returns false when the top scores file
-// could not be written (the old file is then still whole).
-bool SaveOnQuit(const SharedState& state, SettingsStore& store);
+// What the save on Quit managed, so that the window can tell the player what failed.
+struct QuitSave {
+    bool settingsSaved = false;
+    SaveOutcome topScores = SaveOutcome::Failed;
+};
+
+// The window-free steps of Quit on the game window: the settings, synced, then the top scores.
+QuitSave SaveOnQuit(const SharedState& state, SettingsStore& store);
 // The same, making the per-user data folder first when the table is kept there and it does not
 // exist yet. The program folder is never made.
-bool SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store);
+QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store);
 
 }  // namespace quorix

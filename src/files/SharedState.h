@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quorix {
 
@@ -37,6 +38,15 @@ struct SharedState {
     // Shapes beside the lines tell synonym from antonym without colour: the setting or the
     // command line turns them on.
     bool RelationMarks = false;
+
+    // Where the table was read from while TopScoresPath did not exist yet; empty when it was not.
+    std::string TopScoresSeedPath;
+    // The score file was there at start but could not be read: it is never saved over in this run.
+    bool TopScoresUnreadable = false;
+    // This run's changes to the Hall of Fame. The save applies them to the file as it is then,
+    // so that games quitting at the same time keep each other's entries.
+    bool TopScoresCleared = false;
+    std::vector<TopScoreRow> NewTopScores;  // in the order they were made, since the last clear
 };
 
 }  // namespace quorix

@@ -11,6 +11,20 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+std::string OneLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    bool inControls = false;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        const bool control = code < 32 || (code >= 127 && code < 160);
+        if (control && !inControls) line.push_back(' ');
+        if (!control) line.push_back(c);
+        inControls = control;
+    }
+    return line;
+}
+
 LeadingNumberResult ParseLeadingNumber(std::string_view text) {
     LeadingNumberResult result;
     std::size_t i = 0;

@@ -10,6 +10,11 @@ namespace quorix {
 // Leading and trailing blanks removed (blanks only: tabs and other characters stay).
 std::string Trim(std::string_view text);
 
+// Every run of control characters (line breaks, tabs, DEL and the C1 codes 128..159 of the
+// single-byte texts) turned into one blank, so that a text pasted over several lines stays one
+// line wherever it is written.
+std::string OneLine(std::string_view text);
+
 // The whole number at the start of `text` after leading blanks: an optional sign and digits,
 // stopping at the first other character; 0 when there is none. Saturates instead of
 // overflowing. `fractional` tells whether a fraction or exponent followed the digits.

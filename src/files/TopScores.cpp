@@ -1,8 +1,6 @@
 #include "TopScores.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "PackFile.h"
 #include "Text.h"
@@ -23,53 +21,96 @@ void ParseScoreLine(std::string_view line, TopScoreRow& row) {
     row.Score = std::to_string(LeadingNumber(line));
 }
 
-std::string FormatScoreLine(const TopScoreRow& row) { return Trim(row.Score) + "~" + Trim(row.Name); }
+std::string FormatScoreLine(const TopScoreRow& row) {
+    return Trim(OneLine(row.Score)) + "~" + Trim(OneLine(row.Name));
+}
 
-void LoadTopScores(SharedState& state, const std::string& programFolder) {
-    state.TopScoresPath = AddBackslash(programFolder) + std::string(kTopScoresFile);
-    std::ifstream in(state.TopScoresPath, std::ios::binary);
-    if (!in.is_open()) {
-        // No file yet (or none we may read): show ten free rows rather than a blank table.
-        for (int r = 0; r < kTopScoreRows; ++r) {
-            auto& row = state.TopScoreTable[r];
-            row.Rank = RankLabel(r);
-            row.Name = kFreeRowName;
-            row.Score = kFreeRowScore;
-        }
-        return;
-    }
-    std::string line;
+void ParseTopScoresText(std::string_view bytes, TopScoreArray& table) {
+    std::size_t at = 0;
     for (int r = 0; r < kTopScoreRows; ++r) {
-        auto& row = state.TopScoreTable[r];
+        auto& row = table[r];
         row.Rank = RankLabel(r);
-        if (!std::getline(in, line)) continue;  // the row keeps what it had
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (at >= bytes.size()) continue;  // the row keeps what it had
+        const auto lineFeed = bytes.find('\n', at);
+        std::string_view line = bytes.substr(at, lineFeed == std::string_view::npos ? std::string_view::npos
+                                                                                     : lineFeed - at);
+        at = lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         ParseScoreLine(line, row);
     }
 }
 
-bool SaveTopScores(const SharedState& state) {
-    if (state.TopScoresPath.empty()) return false;
-    const std::string temporary = state.TopScoresPath + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out.is_open()) return false;
-        for (const auto& row : state.TopScoreTable) out << FormatScoreLine(row) << "\r\n";
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            return false;
-        }
+std::string TopScoresText(const TopScoreArray& table) {
+    std::string bytes;
+    for (const auto& row : table) bytes += FormatScoreLine(row) + "\r\n";
+    return bytes;
+}
+
+void FreeTopScores(TopScoreArray& table) {
+    for (int r = 0; r < kTopScoreRows; ++r) {
+        table[r].Rank = RankLabel(r);
+        table[r].Name = kFreeRowName;
+        table[r].Score = kFreeRowScore;
     }
-    // Renaming over the old file replaces it in one step: a failure leaves it whole.
-    std::error_code error;
-    std::filesystem::rename(temporary, state.TopScoresPath, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
+}
+
+int FameRow(const TopScoreArray& table, std::int64_t score) {
+    if (score <= 0) return -1;
+    if (score < LeadingNumber(table[kTopScoreRows - 1].Score)) return -1;
+    // scanned from the bottom, as rows make room one by one: the rows are ordered only as far as
+    // the file was
+    int row = kTopScoreRows - 1;
+    for (int r = kTopScoreRows - 2; r >= 0 && score >= LeadingNumber(table[r].Score); --r) row = r;
+    return row;
+}
+
+void MakeFameRoom(TopScoreArray& table, int row) {
+    for (int r = kTopScoreRows - 2; r >= row; --r) {
+        table[r + 1].Name = table[r].Name;
+        table[r + 1].Score = table[r].Score;
     }
-    return true;
+}
+
+void ClearTopScores(SharedState& state) {
+    for (auto& row : state.TopScoreTable) {
+        row.Name = kFreeRowName;
+        row.Score = kFreeRowScore;
+    }
+    state.TopScoresCleared = true;
+    state.NewTopScores.clear();  // the clear took them away again
+}
+
+void ApplyRunChanges(const SharedState& state, TopScoreArray& table) {
+    if (state.TopScoresCleared) FreeTopScores(table);
+    for (const auto& entry : state.NewTopScores) {
+        const int row = FameRow(table, LeadingNumber(entry.Score));
+        if (row < 0) continue;
+        MakeFameRoom(table, row);
+        table[row].Name = entry.Name;
+        table[row].Score = entry.Score;
+    }
+    for (int r = 0; r < kTopScoreRows; ++r) table[r].Rank = RankLabel(r);
+}
+
+RegularFile ReadTopScoresFile(const std::string& path, TopScoreArray& table) {
+    RegularFile file = ReadRegularFile(path, kMaxTopScoresFile);
+    if (file.status == FileRead::Read) ParseTopScoresText(file.bytes, table);
+    return file;
+}
+
+void LoadTopScores(SharedState& state, const std::string& programFolder) {
+    state.TopScoresPath = AddBackslash(programFolder) + std::string(kTopScoresFile);
+    state.TopScoresSeedPath.clear();
+    ReadTopScores(state);
+}
+
+void ReadTopScores(SharedState& state) {
+    state.TopScoresUnreadable = false;
+    const RegularFile file = ReadTopScoresFile(state.TopScoresPath, state.TopScoreTable);
+    if (file.status == FileRead::Read) return;
+    // No file yet, or one we must not read: show ten free rows rather than a blank table.
+    FreeTopScores(state.TopScoreTable);
+    state.TopScoresUnreadable = file.status == FileRead::Unusable;
 }
 
 void LoadTopScores(SharedState& state, const FileLayout& layout) {
@@ -78,7 +119,12 @@ void LoadTopScores(SharedState& state, const FileLayout& layout) {
     const bool seeded = !layout.ScoresSeedFolder.empty() &&
                         !std::filesystem::exists(std::filesystem::symlink_status(path, error));
     LoadTopScores(state, seeded ? layout.ScoresSeedFolder : layout.ScoresFolder);
+    state.TopScoresSeedPath = seeded ? state.TopScoresPath : std::string();
     state.TopScoresPath = path;
+}
+
+std::string TopScoresReadPath(const SharedState& state) {
+    return state.TopScoresSeedPath.empty() ? state.TopScoresPath : state.TopScoresSeedPath;
 }
 
 }  // namespace quorix

@@ -122,6 +122,12 @@ void ScreenFlow::PlayGame() {
 
     DialogNotifier notifier(dialogs_);
     StartGame(state_, layout_, store_, notifier);
+    if (state_.TopScoresUnreadable) {
+        // Told once: the save on Quit then leaves the file alone without asking again.
+        dialogs_.Message(nullptr, QStringLiteral("The top scores could not be read from\r") +
+                                      QFile::decodeName(TopScoresReadPath(state_).c_str()) +
+                                      QStringLiteral("\rThe Hall of Fame file will be left as it is."));
+    }
 
     auto* game = new frmQuorix(state_, layout_, dialogs_, random_);
     game_ = game;
@@ -140,7 +146,14 @@ void ScreenFlow::PlayGame() {
 }
 
 void ScreenFlow::SaveOnQuitAndTell() {
-    if (!SaveOnQuit(state_, layout_, store_)) {
+    const QuitSave saved = SaveOnQuit(state_, layout_, store_);
+    if (!saved.settingsSaved) {
+        // The store replaces its file in one step too.
+        dialogs_.Message(game_, QStringLiteral("The settings could not be saved to\r") +
+                                    QFile::decodeName(store_.Location().c_str()) +
+                                    QStringLiteral("\rThe settings file has been left as it was."));
+    }
+    if (saved.topScores == SaveOutcome::Failed) {
         // SaveTopScores replaces the file in one step, so the old one is still whole.
         dialogs_.Message(game_, QStringLiteral("The top scores could not be saved to\r") +
                                     QFile::decodeName(state_.TopScoresPath.c_str()) +

@@ -1,6 +1,7 @@
 #include "ScreenKit.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <cmath>
 
 // rcc's initialiser lives in the global namespace; a static library must call it itself or the
@@ -42,19 +44,38 @@ void SetFixedFrame(QWidget* window, bool dialog) {
 
 void CentreOn(QWidget* window, const QWidget* opener) {
     QRect area;
+    QSize frame(Px(kFrameAllowanceWidthTwips), Px(kFrameAllowanceHeightTwips));
     if (opener != nullptr) {
         area = opener->frameGeometry();
+        // The desktop frames the window as it framed its opener: not at all without a window manager,
+        // where a guessed frame would put the window that much off centre.
+        frame = area.size() - opener->size();
     } else if (const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
     }
     if (!area.isValid()) {
         return;
     }
-    QRect outer(QPoint(0, 0), window->size() + QSize(Px(kFrameAllowanceWidthTwips),
-                                                     Px(kFrameAllowanceHeightTwips)));
+    QRect outer(QPoint(0, 0), window->size() + frame);
     outer.moveCenter(area.center());
     window->move(outer.topLeft());
 }
+
+namespace {
+// A box that sizes itself as it is shown, then stands centred on its owner: left to itself it
+// guesses the desktop's frame and, with no window manager, opens 40 px too high.
+template <class Box>
+class CentredBox : public Box {
+public:
+    using Box::Box;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        Box::showEvent(event);
+        if (!event->spontaneous() && this->parentWidget() != nullptr) CentreOn(this, this->parentWidget()->window());
+    }
+};
+}  // namespace
 
 // --- Fonts ------------------------------------------------------------------------------------
 
@@ -133,6 +154,11 @@ QString ShownText(const std::string& caption) {
 
 QLabel* MakeLabel(QWidget* parent, const char* objectName, int left, int top, int width, int height) {
     auto* label = new QLabel(parent);
+    SetUpLabel(label, objectName, left, top, width, height);
+    return label;
+}
+
+void SetUpLabel(QLabel* label, const char* objectName, int left, int top, int width, int height) {
     label->setObjectName(QLatin1String(objectName));
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -144,7 +170,6 @@ QLabel* MakeLabel(QWidget* parent, const char* objectName, int left, int top, in
     label->setFrameStyle(QFrame::NoFrame);
     SetTransparent(label);
     PlaceTwips(label, left, top, width, height);
-    return label;
 }
 
 void SetTextColour(QWidget* widget, QColor colour) {
@@ -185,6 +210,24 @@ QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& 
     return button;
 }
 
+namespace {
+class WheelEater : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel) {
+            event->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+}  // namespace
+
+void IgnoreWheel(QWidget* widget) { widget->installEventFilter(new WheelEater(widget)); }
+
 QLabel* MakePictureBox(QWidget* parent, const char* objectName, int left, int top, int width, int height) {
     auto* box = new QLabel(parent);
     box->setObjectName(QLatin1String(objectName));
@@ -207,12 +250,12 @@ void EnsureResources() {
 
 QPixmap BoardTile() {
     EnsureResources();
-    return QPixmap(QStringLiteral(":/quorix/BoardTile.jpg"));
+    return QPixmap(QStringLiteral(":/quorix/BoardTile.png"));
 }
 
 QPixmap PanelTile() {
     EnsureResources();
-    return QPixmap(QStringLiteral(":/quorix/PanelTile.jpg"));
+    return QPixmap(QStringLiteral(":/quorix/PanelTile.png"));
 }
 
 QIcon AppIcon() {
@@ -228,24 +271,36 @@ Backdrop::Backdrop(QWidget* window) : QWidget(window) {
     lower();
 }
 
-void Backdrop::SetPicture(const QPixmap& picture) {
-    picture_ = picture;
+void Backdrop::SetTiles(const QPixmap& tile, std::vector<QRect> cells) {
+    tile_ = tile;
+    cells_ = std::move(cells);
     update();
+}
+
+void Backdrop::Draw(QPainter& painter) const {
+    painter.fillRect(rect(), kWindowBackground);
+    for (const QRect& cell : cells_) painter.drawPixmap(cell, tile_);
+}
+
+QPixmap Backdrop::Picture() const {
+    QPixmap picture(size());
+    QPainter painter(&picture);
+    Draw(painter);
+    return picture;
 }
 
 void Backdrop::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), kWindowBackground);
-    painter.drawPixmap(0, 0, picture_);
+    Draw(painter);
 }
 
 std::vector<QRect> TileCellsTwips(int cellWidthTwips, int cellHeightTwips, int outerWidthTwips,
-                                  int outerHeightTwips, bool oneRowFewer) {
+                                  int outerHeightTwips) {
     std::vector<QRect> cells;
     if (cellWidthTwips <= 0 || cellHeightTwips <= 0) {
         return cells;
     }
-    const int lastRow = outerHeightTwips / cellHeightTwips - (oneRowFewer ? 1 : 0);
+    const int lastRow = outerHeightTwips / cellHeightTwips;
     const int lastColumn = outerWidthTwips / cellWidthTwips;
     for (int r = 0; r <= lastRow; ++r) {
         for (int c = 0; c <= lastColumn; ++c) {
@@ -256,31 +311,25 @@ std::vector<QRect> TileCellsTwips(int cellWidthTwips, int cellHeightTwips, int o
 }
 
 void TileBackground(Backdrop* backdrop, const QPixmap& tile, int cellWidthTwips, int cellHeightTwips,
-                    int outerWidthTwips, int outerHeightTwips, bool oneRowFewer) {
+                    int outerWidthTwips, int outerHeightTwips) {
     QWidget* window = backdrop->parentWidget();
     const QSize client = window != nullptr ? window->size() : backdrop->size();
     backdrop->setGeometry(0, 0, client.width(), client.height());
     backdrop->lower();
 
-    QPixmap picture(client);
-    picture.fill(kWindowBackground);
-    {
-        QPainter painter(&picture);
-        for (const QRect& cell : TileCellsTwips(cellWidthTwips, cellHeightTwips, outerWidthTwips,
-                                                outerHeightTwips, oneRowFewer)) {
-            const int x = Px(cell.left());
-            const int y = Px(cell.top());
-            const QRect target(x, y, Px(cell.left() + cell.width()) - x, Px(cell.top() + cell.height()) - y);
-            painter.drawPixmap(target, tile);
-        }
+    std::vector<QRect> cells;
+    for (const QRect& cell : TileCellsTwips(cellWidthTwips, cellHeightTwips, outerWidthTwips, outerHeightTwips)) {
+        const int x = Px(cell.left());
+        const int y = Px(cell.top());
+        const QRect target(x, y, Px(cell.left() + cell.width()) - x, Px(cell.top() + cell.height()) - y);
+        if (target.intersects(backdrop->rect())) cells.push_back(target);
     }
-    backdrop->SetPicture(picture);
+    backdrop->SetTiles(tile, std::move(cells));
 }
 
-void TileFromPictureBox(Backdrop* backdrop, const QLabel* pictureBox, int outerWidthTwips, int outerHeightTwips,
-                        bool oneRowFewer) {
+void TileFromPictureBox(Backdrop* backdrop, const QLabel* pictureBox, int outerWidthTwips, int outerHeightTwips) {
     TileBackground(backdrop, pictureBox->pixmap(), pictureBox->width() * kTwipsPerPixel,
-                   pictureBox->height() * kTwipsPerPixel, outerWidthTwips, outerHeightTwips, oneRowFewer);
+                   pictureBox->height() * kTwipsPerPixel, outerWidthTwips, outerHeightTwips);
 }
 
 void HoldPanelTile(QLabel* pictureBox) {
@@ -302,7 +351,7 @@ Backdrop* SetUpWindow(QWidget* window, const char* objectName, const QString& ti
 // --- Boxes ------------------------------------------------------------------------------------
 
 void QtDialogs::Message(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quorix"), LineBreaks(text), QMessageBox::Ok, parent);
+    CentredBox<QMessageBox> box(QMessageBox::NoIcon, QStringLiteral("Quorix"), LineBreaks(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowIcon(AppIcon());
     // A screen reader reads a dialog's description as it opens.
@@ -311,7 +360,7 @@ void QtDialogs::Message(QWidget* parent, const QString& text) {
 }
 
 std::optional<QString> QtDialogs::Input(QWidget* parent, const QString& title, const QString& prompt) {
-    QInputDialog dialog(parent);
+    CentredBox<QInputDialog> dialog(parent);
     dialog.setWindowTitle(title);
     dialog.setWindowIcon(AppIcon());
     dialog.setInputMode(QInputDialog::TextInput);

@@ -41,7 +41,7 @@ inline const QColor kWindowBackground{0, 64, 64};
 // A fixed frame with a title and a close box, no minimise or maximise box. `dialog` windows are
 // Qt::Dialog (with a parent they stay out of the task bar); the others are Qt::Window.
 void SetFixedFrame(QWidget* window, bool dialog);
-// Centres `window` on `opener`, or on the screen when there is none.
+// Centres `window` on `opener` (its frame as the opener's), or on the screen when there is none.
 void CentreOn(QWidget* window, const QWidget* opener);
 
 // --- Fonts ------------------------------------------------------------------------------------
@@ -65,6 +65,8 @@ QString LineBreaks(QString text);
 // A plain-text label (markup in a name shows as typed), no margins, wrapping at its width like the
 // labels the tables describe, placed in twips. Transparent until told otherwise.
 QLabel* MakeLabel(QWidget* parent, const char* objectName, int left, int top, int width, int height);
+// The same for a label of a kind of its own, already made with its parent.
+void SetUpLabel(QLabel* label, const char* objectName, int left, int top, int width, int height);
 void SetTextColour(QWidget* widget, QColor colour);
 void SetOpaqueBackground(QWidget* widget, QColor colour);
 void SetTransparent(QWidget* widget);
@@ -74,6 +76,8 @@ void SetFlatBorder(QLabel* label);
 // A push button placed in twips that is never a default button, so that Enter presses none.
 QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& caption, int left, int top,
                         int width, int height, const QFont& font);
+// The widget takes no mouse wheel: a turn of the wheel over it changes nothing.
+void IgnoreWheel(QWidget* widget);
 // A hidden picture box placed in twips: it only holds a tile picture.
 QLabel* MakePictureBox(QWidget* parent, const char* objectName, int left, int top, int width, int height);
 
@@ -83,32 +87,37 @@ QPixmap PanelTile();  // 100 x 35
 QIcon AppIcon();      // 32 x 32
 
 // The window's persistent background: a child covering the client, kept below every control,
-// that paints the picture it holds. Mouse events pass through to the window.
+// that draws the tiles it was given whenever the window is painted. It keeps the small tile and
+// its cells, not a picture of the whole client. Mouse events pass through to the window.
 class Backdrop : public QWidget {
 public:
     explicit Backdrop(QWidget* window);
-    void SetPicture(const QPixmap& picture);
-    const QPixmap& Picture() const { return picture_; }
+    // The tile stretched into each cell (client pixels) over the window background colour.
+    void SetTiles(const QPixmap& tile, std::vector<QRect> cells);
+    // What the backdrop shows, drawn afresh.
+    QPixmap Picture() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap picture_;
+    void Draw(QPainter& painter) const;
+
+    QPixmap tile_;
+    std::vector<QRect> cells_;
 };
 
 // The cells of the tiling in drawing order (rows outer, columns inner), in client twips, before
 // clipping. The bounds come from the outer size, so the last row and column reach past the client.
 std::vector<QRect> TileCellsTwips(int cellWidthTwips, int cellHeightTwips, int outerWidthTwips,
-                                  int outerHeightTwips, bool oneRowFewer = false);
-// Paints the tile, stretched to each cell, into the backdrop's picture over the window background
-// colour; what falls outside the client is clipped. `oneRowFewer` is the Options window's rule.
+                                  int outerHeightTwips);
+// Covers the backdrop with the tile, stretched to each cell, over the window background colour;
+// what falls outside the client is clipped.
 void TileBackground(Backdrop* backdrop, const QPixmap& tile, int cellWidthTwips, int cellHeightTwips,
-                    int outerWidthTwips, int outerHeightTwips, bool oneRowFewer = false);
+                    int outerWidthTwips, int outerHeightTwips);
 // TileBackground with the picture a picture box holds: the tile cell is the box, whatever the size
 // of the picture in it.
-void TileFromPictureBox(Backdrop* backdrop, const QLabel* pictureBox, int outerWidthTwips, int outerHeightTwips,
-                        bool oneRowFewer = false);
+void TileFromPictureBox(Backdrop* backdrop, const QLabel* pictureBox, int outerWidthTwips, int outerHeightTwips);
 // Copies PanelTile into a picture box, which takes the picture's size plus its 2-pixel frame.
 void HoldPanelTile(QLabel* pictureBox);
 

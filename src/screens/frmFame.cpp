@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolTip>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -17,6 +21,42 @@ namespace {
 constexpr int kOuterWidth = 4590;
 constexpr int kOuterHeight = 3690;
 constexpr size_t kShownNameLength = 25;
+constexpr int kScoresLeft = 3240;
+
+// The name column reaches under the score column. A name too wide for the space between is cut
+// where the scores begin, and the whole name shows in the tooltip of its row; the label's text,
+// which is what a screen reader reads, keeps every name whole.
+class NameColumn : public QLabel {
+public:
+    NameColumn(QWidget* parent, int visibleWidthPx) : QLabel(parent), visibleWidth_(visibleWidthPx) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setClipRect(0, 0, visibleWidth_, height());
+        style()->drawItemText(&painter, contentsRect(), alignment(), palette(), isEnabled(), text(),
+                              foregroundRole());
+    }
+
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return QLabel::event(event);
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QFontMetrics metrics(font());
+        const int row = (help->pos().y() - contentsRect().top()) / metrics.lineSpacing();
+        const QStringList names = text().split(QLatin1Char('\n'));
+        if (help->pos().y() >= 0 && row < names.size() && metrics.horizontalAdvance(names[row]) > visibleWidth_) {
+            const QRect area(0, contentsRect().top() + row * metrics.lineSpacing(), width(), metrics.lineSpacing());
+            QToolTip::showText(help->globalPos(), names[row], this, area);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+
+private:
+    int visibleWidth_;
+};
 }  // namespace
 
 frmFame::frmFame(SharedState& state, QWidget* parent) : QDialog(parent), state_(state) {
@@ -38,11 +78,12 @@ frmFame::frmFame(SharedState& state, QWidget* parent) : QDialog(parent), state_(
     SetOpaqueBackground(lblNum, system.color(QPalette::Base));
     SetTextColour(lblNum, system.color(QPalette::Text));
 
-    lblNames = MakeLabel(this, "lblNames", 960, 360, 2655, 2415);
+    lblNames = new NameColumn(this, Px(kScoresLeft) - Px(960));
+    SetUpLabel(lblNames, "lblNames", 960, 360, 2655, 2415);
     lblNames->setFont(columns);
     SetTextColour(lblNames, system.color(QPalette::Text));
 
-    lblScores = MakeLabel(this, "lblScores", 3240, 360, 855, 2415);
+    lblScores = MakeLabel(this, "lblScores", kScoresLeft, 360, 855, 2415);
     lblScores->setFont(columns);
     lblScores->setAlignment(Qt::AlignRight | Qt::AlignTop);
     SetTextColour(lblScores, system.color(QPalette::Text));
@@ -66,6 +107,8 @@ frmFame::frmFame(SharedState& state, QWidget* parent) : QDialog(parent), state_(
 
     ShowScores();
     TilePanel();
+    // Placed now, so that the dialog does not guess the desktop's frame when it is shown.
+    if (parent != nullptr) CentreOn(this, parent->window());
 }
 
 void frmFame::ShowScores() {
@@ -88,10 +131,7 @@ void frmFame::ShowScores() {
 }
 
 void frmFame::ClearScores() {
-    for (TopScoreRow& row : state_.TopScoreTable) {
-        row.Name = std::string(kFreeRowName);
-        row.Score = std::string(kFreeRowScore);
-    }
+    ClearTopScores(state_);
     ShowScores();
 }
 

@@ -106,6 +106,8 @@ frmOptions::frmOptions(SharedState& state, FileLayout layout, QWidget* parent)
         optScramble->setChecked(true);
     ListPacks();
     TilePanel();
+    // Placed now, so that the dialog does not guess the desktop's frame when it is shown.
+    if (parent != nullptr) CentreOn(this, parent->window());
 }
 
 void frmOptions::ListPacks() {
@@ -158,9 +160,12 @@ void frmOptions::Okay() {
 }
 
 void frmOptions::TilePanel() {
-    // This window's tiling stops one row short.
+    // The rule for this window stops the rows one short of the outer height: that fits a client one
+    // title bar (about 30 px) shorter than ours, where three rows (1755 twips) fill exactly what is
+    // left of 2205. With our frame allowance the client is 2085 twips high, so three rows would leave
+    // a bare strip at the bottom; this window tiles its whole client height, like every other one.
     HoldPanelTile(Picture1);
-    TileFromPictureBox(backdrop_, Picture1, kOuterWidth, kOuterHeight, true);
+    TileFromPictureBox(backdrop_, Picture1, kOuterWidth, kOuterHeight);
 }
 
 bool frmOptions::event(QEvent* event) {

@@ -251,6 +251,8 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     hscrPuzz->setPageStep(10);
     // A drag sets up one puzzle, where it is let go, not every puzzle it passes.
     hscrPuzz->setTracking(false);
+    // A stray scroll over the selector would silently abandon the puzzle in play.
+    IgnoreWheel(hscrPuzz);
     connect(hscrPuzz, &QScrollBar::valueChanged, this, [this](int value) {
         Begin(PlayerAction::Move);
         game_.SetPuzzValue(value);
@@ -475,11 +477,13 @@ bool frmQuorix::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-// The first activation sets the puzzle up; it must not wait for the platform to activate the
-// window, which a desktop without a window manager may never do.
-void frmQuorix::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (state_.FirstActivation) Activate();
+// The first activation sets the puzzle up once the window has been handed to the desktop, so that
+// a notice from it (a damaged puzzle) opens over the board, not on an empty desktop. It must not
+// wait for the platform to activate the window, which a desktop without a window manager may
+// never do.
+void frmQuorix::setVisible(bool visible) {
+    QWidget::setVisible(visible);
+    if (visible && state_.FirstActivation) Activate();
 }
 
 void frmQuorix::Activate() {
@@ -487,8 +491,9 @@ void frmQuorix::Activate() {
         Picture1->setPixmap(BoardTile());
         Begin(PlayerAction::Move);
     }
-    game_.Activate();
+    // Tiled before the set-up, so that a notice from it stands over the finished background.
     TileFromPictureBox(backdrop_, Picture1, kOuterWidth, kOuterHeight);
+    game_.Activate();
     CopyBoard();
     // The first puzzle is told once the window is active: a screen reader speaks the window and
     // the focus as it activates, which would cut the puzzle short.

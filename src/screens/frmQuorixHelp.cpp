@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 
 #include "ScreenKit.h"
 
@@ -19,6 +20,31 @@ const QColor kTitlePanelActive{255, 240, 225};
 
 #define CR "\r"
 #define SUB "     "
+
+// A web address is one word to the reader: the line breaker would split it after "//". A word
+// joiner at each place it may break keeps it whole and is never drawn; blanks still wrap.
+QString KeepAddressesWhole(QString text) {
+    constexpr QChar kWordJoiner(0x2060);
+    for (qsizetype start = text.indexOf(QLatin1String("https://")); start >= 0;
+         start = text.indexOf(QLatin1String("https://"), start + 1)) {
+        qsizetype end = start;
+        while (end < text.size() && !text.at(end).isSpace()) ++end;
+        const QString address = text.mid(start, end - start);
+        QString joined;
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, address);
+        qsizetype from = 0;
+        for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < address.size(); at = breaks.toNextBoundary()) {
+            joined += address.mid(from, at - from) + kWordJoiner;
+            from = at;
+        }
+        joined += address.mid(from);
+        text.replace(start, end - start, joined);
+        start += joined.size() - 1;
+    }
+    return text;
+}
+
+QString TopicText(int topic) { return KeepAddressesWhole(ShownText(HelpTopics()[topic].Text)); }
 
 }  // namespace
 
@@ -115,7 +141,9 @@ const std::array<HelpTopic, kHelpTopicCount>& HelpTopics() {
 #undef SUB
 
 frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
-    backdrop_ = SetUpWindow(this, "frmQuorixHelp", "Help", true, kOuterWidth, kOuterHeight);
+    // A window, not a dialog, so that it has its own entry in the task bar, from the intro window
+    // and from the game window alike; exec() still makes it modal over the game window.
+    backdrop_ = SetUpWindow(this, "frmQuorixHelp", "Help", false, kOuterWidth, kOuterHeight);
 
     const QFont tahoma9 = NamedFont("Tahoma", 9, false);
     const QFont title = NamedFont("Tahoma", 14.25, true);
@@ -185,6 +213,8 @@ frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
     // colour until then.
     FillTopics();
     TilePanel();
+    // Placed now, so that the dialog does not guess the desktop's frame when it is shown.
+    if (parent != nullptr) CentreOn(this, parent->window());
 }
 
 void frmQuorixHelp::FillTopics() {
@@ -196,7 +226,7 @@ void frmQuorixHelp::FillTopics() {
         else
             lbxTopics->addItem(title);
     }
-    tbxText->setText(ShownText(topics[0].Text));
+    tbxText->setText(TopicText(0));
     lbxTopics->setCurrentRow(0);
     TopicsClick();
 }
@@ -205,7 +235,7 @@ void frmQuorixHelp::TopicsClick() {
     const QList<QListWidgetItem*> selected = lbxTopics->selectedItems();
     if (selected.isEmpty()) return;
     const int row = lbxTopics->row(selected.first());
-    if (row >= 0 && row < kHelpTopicCount) tbxText->setText(ShownText(HelpTopics()[row].Text));
+    if (row >= 0 && row < kHelpTopicCount) tbxText->setText(TopicText(row));
 }
 
 void frmQuorixHelp::Activate() {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FileAccess.h"
 #include "FileLayout.h"
 #include "PackFile.h"
 #include "QtSettingsStore.h"
@@ -77,6 +78,7 @@ quorix::LayoutEnvironment Environment() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    quorix::IgnoreFileSizeSignal();
     Describe();
     // Help and version need no display: they are answered before any window system is opened.
     // Anything the parser does not know may be one of Qt's own window-system options (-platform,

@@ -45,6 +45,17 @@ TEST_F(EngineTest, ScrambledPhrasesKeepTheirFixedCharactersInPlace) {
     EXPECT_TRUE(crossedWords);
 }
 
+// The fixed characters were put back in the order of their set, the hyphen before the blank.
+TEST_F(EngineTest, ScrambledLinesPlaceTheBlankFirstThenTheHyphen) {
+    // 'so - so' drawn as '- s oos'. Blanks first: '-s o os'; then the hyphen: 'os - os'.
+    // Hyphen first would give 'so - os'.
+    Prepare({"03Stop,Sso - so,Sbottom,"}, Scrambled());
+    random.Script({{4, 7}, {3, 6}, {1, 5}, {1, 4}, {2, 3}, {1, 2}});
+    game->Activate();
+    EXPECT_TRUE(random.script.empty());
+    EXPECT_EQ(Plain(2), "os - os");
+}
+
 struct ApplyCase {
     bool gameType;
     const char* answer;

@@ -57,6 +57,23 @@ public:
     std::vector<std::array<TopScoreRow, kTopScoreRows>> fameShown;
 };
 
+// Answers scripted draws: each entry is the position wanted from RandomUpTo(j), as (position, j).
+// Once the script is used up it falls back to the fixed seed.
+class ScriptedRandom : public FixedRandomSource {
+public:
+    using FixedRandomSource::FixedRandomSource;
+    void Script(const std::vector<std::pair<int, int>>& draws) {
+        for (const auto& [position, of] : draws) script.push_back((position - 0.5) / of);
+    }
+    double Next() override {
+        if (script.empty()) return FixedRandomSource::Next();
+        const double r = script.front();
+        script.pop_front();
+        return r;
+    }
+    std::deque<double> script;
+};
+
 struct Options {
     bool gameType = kHidden;
     bool starters = false;
@@ -141,7 +158,7 @@ protected:
     SharedState state;
     std::vector<std::string> pack;
     FakeHost host;
-    FixedRandomSource random;
+    ScriptedRandom random;
     std::unique_ptr<Game> game;
     int fetches = 0;
 };

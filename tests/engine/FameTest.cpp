@@ -71,7 +71,9 @@ TEST_F(FameTest, PlacementBelowTheLastHigherScore) {
 TEST_F(FameTest, TheNameDialog) {
     const std::string forty(40, 'x');
     const std::vector<std::pair<std::string, std::string>> answers = {
-        {"  Ann Lee ", "Ann Lee"}, {"", ""}, {"   ", ""}, {forty, forty}};
+        {"  Ann Lee ", "Ann Lee"}, {"", ""}, {"   ", ""}, {forty, forty},
+        // Fault guarded: a pasted name kept its line breaks and became several forged rows of the file.
+        {"Ann\r\n999~Forged\n", "Ann 999~Forged"}, {"\tBo\x7F\x85" "Cy", "Bo Cy"}};
     for (const auto& [typed, stored] : answers) {
         SCOPED_TRACE(typed);
         state.TopScoreTable = Table({});
@@ -81,6 +83,10 @@ TEST_F(FameTest, TheNameDialog) {
         EXPECT_EQ(state.TopScoreTable[0].Name, stored);
         EXPECT_EQ(state.TopScoreTable[0].Score, "10");
     }
+    // each entry is also kept for the save, which applies it to the file as it is then
+    ASSERT_EQ(state.NewTopScores.size(), answers.size());
+    EXPECT_EQ(state.NewTopScores.back().Name, "Bo Cy");
+    EXPECT_EQ(state.NewTopScores.back().Score, "10");
     EXPECT_EQ(host.titles.back(), "Hall of Fame");
     EXPECT_EQ(host.prompts.back(),
               "Congratulations! You just made the Hall of Fame.\rPlease enter your name below (25 characters max).");

@@ -125,7 +125,8 @@ TEST_F(FileLayoutTest, InstalledScoresLiveInTheUserFolderMadeAtTheFirstSave) {
 
     state.TopScoreTable[0].Name = "Ann";
     state.TopScoreTable[0].Score = "150";
-    ASSERT_TRUE(SaveOnQuit(state, layout, store));
+    state.NewTopScores.push_back(state.TopScoreTable[0]);
+    ASSERT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Saved);
     struct stat info {};
     ASSERT_EQ(::stat(root.file("home/.local/share/Quorix").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -145,11 +146,11 @@ TEST_F(FileLayoutTest, ASaveThatCannotMakeItsFolderFailsAndNoProgramFolderIsMade
     const FileLayout installed = FindFileLayout(Dir("prefix/bin"), Environment(), ReadOnly);
     SharedState state;
     LoadTopScores(state, installed);
-    EXPECT_FALSE(SaveOnQuit(state, installed, store));
+    EXPECT_EQ(SaveOnQuit(state, installed, store).topScores, SaveOutcome::Failed);
 
     const FileLayout portable = FileLayout::Portable(Dir("gone"));
     LoadTopScores(state, portable);
-    EXPECT_FALSE(SaveOnQuit(state, portable, store));
+    EXPECT_EQ(SaveOnQuit(state, portable, store).topScores, SaveOutcome::Failed);
     EXPECT_FALSE(fs::exists(root.file("gone")));
 }
 
@@ -164,14 +165,30 @@ TEST_F(FileLayoutTest, AReadOnlyPortableCopyStartsFromTheTableBesideTheProgram) 
 
     MemorySettingsStore store;
     state.TopScoreTable[0].Name = "Mine";
-    ASSERT_TRUE(SaveOnQuit(state, layout, store));
+    state.NewTopScores.push_back(state.TopScoreTable[0]);
+    ASSERT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Saved);
     SharedState later;
     LoadTopScores(later, layout);
     EXPECT_EQ(later.TopScoreTable[0].Name, "Mine");  // the player's own table wins once it exists
+    EXPECT_EQ(later.TopScoreTable[1].Name, "Beside");  // the save starts from the table the game started from
     std::ifstream beside(Dir("portable") + "TopScores.ini", std::ios::binary);
     std::string first;
     std::getline(beside, first);
     EXPECT_EQ(first, "300~Beside\r");
+}
+
+TEST_F(FileLayoutTest, ASeedThatCannotBeReadIsNamedAndNothingIsSavedFromIt) {
+    Pack("portable", "PuzzlePack01.dat", kSmallPack);
+    ASSERT_EQ(::mkfifo((Dir("portable") + "TopScores.ini").c_str(), 0600), 0);
+    const FileLayout layout = FindFileLayout(Dir("portable"), Environment(), ReadOnly);
+    SharedState state;
+    LoadTopScores(state, layout);
+    EXPECT_TRUE(state.TopScoresUnreadable);
+    EXPECT_EQ(TopScoresReadPath(state), Dir("portable") + "TopScores.ini");
+    EXPECT_EQ(state.TopScoreTable[0].Name, "Get Your Name Here");
+    MemorySettingsStore store;
+    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Withheld);
+    EXPECT_FALSE(fs::exists(state.TopScoresPath));
 }
 
 }  // namespace

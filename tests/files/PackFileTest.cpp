@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <sstream>
+
+#include "FileAccess.h"
 #include "TempFolder.h"
 
 namespace quorix {
@@ -92,6 +96,90 @@ TEST_F(PackFileTest, IndexHoldsTheOffsetOfEachRecordAndFetchDecodesIt) {
     EXPECT_EQ(Fetch(1), "03Sabc,");
     EXPECT_EQ(Fetch(0), "03Sa,");
     EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST_F(PackFileTest, ARecordLongerThanAnyPlayableOneReadsAsDamagedAndTheOthersStayInPlace) {
+    // Fault guarded: a pack with one enormous line was read into memory whole to index and fetch it.
+    const std::string header = *ShiftLine("Quorix v1.2 Puzzle File", true);
+    const std::string record = *ShiftLine("03Shot,Acold,Schilly,", true);
+    const std::string enormous(kMaxPackLine + 1, 'X');
+    folder.Write("PuzzlePack01.dat", header + "\r\n" + record + "\r\n" + enormous + "\r\n" + record + "\r\n");
+    Index();
+    ASSERT_EQ(state.PuzzleCount, 3);
+    EXPECT_EQ(state.PuzzleIndex[2], static_cast<std::int32_t>(25 + record.size() + 2 + enormous.size() + 2));
+    EXPECT_EQ(Fetch(1), FallbackRecord);
+    EXPECT_EQ(Fetch(2), "03Shot,Acold,Schilly,");
+    EXPECT_TRUE(notifier.messages.empty());
+
+    // a header that long is no header
+    folder.Write("PuzzlePack01.dat", header + std::string(kMaxPackLine, 'X') + "\r\n" + record + "\r\n" + record);
+    Index();
+    EXPECT_EQ(state.PuzzleCount, 0);
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{BadPackMessage()});
+}
+
+TEST(LineReaderTest, KeepsAtMostTheLimitOfALineButMeasuresItWhole) {
+    struct Case {
+        const char* what;
+        LineReader::Ends ends;
+        std::string text;
+        std::vector<std::string> lines, lineEnds;
+        std::vector<std::uint64_t> lengths;
+    } cases[] = {
+        {"game", LineReader::Ends::LineFeed, "abcd\r\nabcde\n\r\rx\r", {"abcd", "abcd", "\r\rx"},
+         {"\r\n", "\n", "\r"}, {4, 5, 3}},
+        {"tool", LineReader::Ends::AnyLineEnd, "abcd\r\nabcde\n\r\rx\r", {"abcd", "abcd", "", "", "x"},
+         {"\r\n", "\n", "\r", "\r", "\r"}, {4, 5, 0, 0, 1}},
+        {"empty", LineReader::Ends::LineFeed, "", {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream in(c.text);
+        LineReader reader(in, 4, c.ends);
+        std::vector<std::string> lines, lineEnds;
+        std::vector<std::uint64_t> lengths;
+        while (reader.Next()) {
+            lines.push_back(reader.text());
+            lineEnds.emplace_back(reader.end());
+            lengths.push_back(reader.length());
+            EXPECT_EQ(reader.tooLong(), reader.length() > 4);
+            EXPECT_EQ(reader.number(), lines.size());
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(lineEnds, c.lineEnds);
+        EXPECT_EQ(lengths, c.lengths);
+    }
+}
+
+TEST(LineReaderTest, LinesAcrossItsReadsComeOutAsASimpleSplitGivesThem) {
+    // line ends at every kind of place, a CR LF split over two reads among them
+    std::mt19937 random(7);
+    std::string text = std::string(8191, 'a') + "\r\n" + std::string(8190, 'b') + "\r\r\n";
+    const char* ends[] = {"\r\n", "\n", "\r", "\r\r\n", "\n\r"};
+    while (text.size() < 100000) text += std::string(random() % 3000, 'c') + ends[random() % 5];
+    for (const auto mode : {LineReader::Ends::LineFeed, LineReader::Ends::AnyLineEnd}) {
+        SCOPED_TRACE(mode == LineReader::Ends::LineFeed ? "game" : "tool");
+        std::vector<std::string> expected;
+        for (std::size_t at = 0; at < text.size();) {
+            const auto stop = text.find_first_of(mode == LineReader::Ends::LineFeed ? "\n" : "\r\n", at);
+            std::string line = text.substr(at, stop == std::string::npos ? std::string::npos : stop - at);
+            at = stop == std::string::npos ? text.size() : stop + 1;
+            if (mode == LineReader::Ends::LineFeed && !line.empty() && line.back() == '\r') line.pop_back();
+            const bool crLf = stop != std::string::npos && text[stop] == '\r' && at < text.size() && text[at] == '\n';
+            if (mode == LineReader::Ends::AnyLineEnd && crLf) ++at;
+            expected.push_back(line);
+        }
+        std::istringstream in(text);
+        LineReader reader(in, 2000, mode);
+        std::size_t n = 0;
+        while (reader.Next()) {
+            ASSERT_LT(n, expected.size());
+            EXPECT_EQ(reader.length(), expected[n].size()) << n;
+            EXPECT_EQ(reader.text(), expected[n].substr(0, 2000)) << n;
+            ++n;
+        }
+        EXPECT_EQ(n, expected.size());
+    }
 }
 
 TEST_F(PackFileTest, AFinalLineEndAddsNoRecordAndAnEmptyLineIsARecord) {

@@ -105,7 +105,10 @@ TEST_F(SettingsTest, SaveOnQuitStoresTheThreeSettingsAndTheTopScores) {
     state.PackName = "PuzzlePack02.dat";
     state.TopScoreTable[0].Name = "Ann";
     state.TopScoreTable[0].Score = "250";
-    EXPECT_TRUE(SaveOnQuit(state, store));
+    state.NewTopScores.push_back(state.TopScoreTable[0]);
+    const QuitSave saved = SaveOnQuit(state, store);
+    EXPECT_TRUE(saved.settingsSaved);
+    EXPECT_EQ(saved.topScores, SaveOutcome::Saved);
     EXPECT_EQ(Get("Options"), "sn");
     EXPECT_EQ(Get("LastPuzzle"), "0");
     EXPECT_EQ(Get("PuzzlePack"), "PuzzlePack02.dat");

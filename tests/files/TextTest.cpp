@@ -11,6 +11,13 @@ TEST(TrimTest, RemovesOuterBlanksOnly) {
     EXPECT_EQ(Trim("\tx "), "\tx");
 }
 
+TEST(OneLineTest, EveryRunOfControlCharactersBecomesOneBlank) {
+    EXPECT_EQ(OneLine("Ann\r\nLee"), "Ann Lee");
+    EXPECT_EQ(OneLine("\ta\x01\x7F\x9F" "b\n"), " a b ");
+    EXPECT_EQ(OneLine("caf\xE9 ~ 100%"), "caf\xE9 ~ 100%");  // printable single bytes stay
+    EXPECT_EQ(OneLine(std::string("a\0b", 3)), "a b");
+}
+
 TEST(LeadingNumberTest, ReadsTheNumberAtTheStart) {
     struct Case {
         std::string text;

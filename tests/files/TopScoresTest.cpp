@@ -1,5 +1,7 @@
 #include "TopScores.h"
 
+#include "SafeSave.h"
+
 #include <gtest/gtest.h>
 
 #include "TempFolder.h"
@@ -59,23 +61,22 @@ TEST_F(TopScoresFileTest, AShortFileFillsItsRowsAndLeavesTheRestAsTheyWere) {
 }
 
 TEST_F(TopScoresFileTest, SavingWritesTrimmedLinesThatReadBackTheSame) {
+    folder.Write("TopScores.ini", "300~Cy\r\n");  // the rows after it stay empty
     LoadTopScores(state, folder.path());
-    state.TopScoreTable[0] = {" 1.", "  Ann Lee  ", " 450 "};
-    state.TopScoreTable[1] = {" 2.", std::string(40, 'n'), "300"};
-    state.TopScoreTable[2] = {" 3.", "", ""};
-    ASSERT_TRUE(SaveTopScores(state));
+    // entries as the game makes them: the table and this run's list of them
+    state.NewTopScores = {{" 1.", "  Ann Lee  ", " 450 "}, {" 2.", std::string(40, 'n'), "300"}};
+    ASSERT_EQ(SaveTopScores(state), SaveOutcome::Saved);
     const std::string text = folder.Read("TopScores.ini");
     EXPECT_EQ(text.substr(0, 30), "450~Ann Lee\r\n300~" + std::string(13, 'n'));
-    EXPECT_NE(text.find("\r\n~\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\n300~Cy\r\n~\r\n"), std::string::npos);  // an equal score goes above
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10);
-    EXPECT_NE(text.find("0~Get Your Name Here\r\n"), std::string::npos);
 
     SharedState reread;
     LoadTopScores(reread, folder.path());
     EXPECT_EQ(reread.TopScoreTable[0].Name, "Ann Lee");
     EXPECT_EQ(reread.TopScoreTable[1].Name, std::string(40, 'n'));  // long names stay whole
-    EXPECT_EQ(reread.TopScoreTable[2].Name, "");
-    EXPECT_EQ(reread.TopScoreTable[2].Score, "0");
+    EXPECT_EQ(reread.TopScoreTable[3].Name, "");
+    EXPECT_EQ(reread.TopScoreTable[3].Score, "0");
 }
 
 TEST_F(TopScoresFileTest, AFailedSaveReportsItAndKeepsTheOldFileWhole) {
@@ -83,14 +84,14 @@ TEST_F(TopScoresFileTest, AFailedSaveReportsItAndKeepsTheOldFileWhole) {
     folder.Write("TopScores.ini", "300~Ann\r\n");
     LoadTopScores(state, folder.path());
     state.TopScoreTable[0].Name = "Changed";
-    std::filesystem::create_directory(folder.file("TopScores.ini.new"));  // the new file cannot be made
-    EXPECT_FALSE(SaveTopScores(state));
+    std::filesystem::create_directory(folder.file("TopScores.ini.lock"));  // the save cannot take its lock
+    EXPECT_EQ(SaveTopScores(state), SaveOutcome::Failed);
     EXPECT_EQ(folder.Read("TopScores.ini"), "300~Ann\r\n");
 }
 
 TEST_F(TopScoresFileTest, SavingIntoAMissingFolderFails) {
     state.TopScoresPath = folder.file("gone/TopScores.ini");
-    EXPECT_FALSE(SaveTopScores(state));
+    EXPECT_EQ(SaveTopScores(state), SaveOutcome::Failed);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <sys/stat.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -231,8 +233,8 @@ TEST_F(FlowTest, AFailedSaveOfTheTopScoresIsToldAndKeepsTheOldFile) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(oldScores);
     }
-    // The new table is written beside the old file first; a folder in its way stops that.
-    ASSERT_TRUE(QDir(folder.File("")).mkdir("TopScores.ini.new"));
+    // The save takes a lock beside the file first; a folder in its way stops that.
+    ASSERT_TRUE(QDir(folder.File("")).mkdir("TopScores.ini.lock"));
     Start();
     PlayGame();
     SolveFirstPuzzleAs("Ann");
@@ -241,6 +243,44 @@ TEST_F(FlowTest, AFailedSaveOfTheTopScoresIsToldAndKeepsTheOldFile) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].startsWith("The top scores could not be saved to\r"));
     EXPECT_EQ(folder.Read("TopScores.ini"), oldScores);
+    EXPECT_EQ(finished->count(), 1);
+}
+
+// A score file that is there but cannot be read is told once, at Play Game, and left alone at Quit.
+TEST_F(FlowTest, AScoreFileThatCannotBeReadIsToldOnceAndLeftAlone) {
+    // Fault guarded: a pipe at the score file's name hung the game at Play Game.
+    const QString scores = folder.File("TopScores.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(scores).constData(), 0600), 0);
+    Start();
+    PlayGame();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "The top scores could not be read from\r" + scores +
+                                       "\rThe Hall of Fame file will be left as it is.");
+    SolveFirstPuzzleAs("Ann");
+    Click(Game()->cmdExit);
+    DeleteClosedWindows();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(QFileInfo(scores).isFile() == false && QFileInfo::exists(scores));
+    EXPECT_EQ(finished->count(), 1);
+}
+
+// Settings that cannot be written are told at Quit, naming their file; the top scores still save.
+TEST_F(FlowTest, SettingsThatCannotBeSavedAreTold) {
+    // Fault guarded: with the settings file's name taken by a folder the settings were dropped silently.
+    const QString iniPath = folder.File("Quorix.conf");
+    ASSERT_TRUE(QDir(folder.File("")).mkdir("Quorix.conf"));
+    QtSettingsStore settings(iniPath);
+    flow = std::make_unique<ScreenFlow>(state, folder.Path(), settings, dialogs, random);
+    finished = std::make_unique<QSignalSpy>(flow.get(), &ScreenFlow::Finished);
+    flow->Start();
+    PlayGame();
+    SolveFirstPuzzleAs("Ann");
+    Click(Game()->cmdExit);
+    DeleteClosedWindows();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0],
+              "The settings could not be saved to\r" + iniPath + "\rThe settings file has been left as it was.");
+    EXPECT_TRUE(folder.Read("TopScores.ini").contains("~Ann\r\n"));
     EXPECT_EQ(finished->count(), 1);
 }
 

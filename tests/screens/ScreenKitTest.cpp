@@ -69,19 +69,18 @@ TEST(ScreenKit, TilingCoversEachWindowByItsRule) {
     struct Case {
         const char* window;
         int cellW, cellH, outerW, outerH;
-        bool oneRowFewer;
         int rows, columns;
     };
     const std::vector<Case> cases = {
-        {"intro", 1410, 1365, 8460, 5550, false, 5, 7},
-        {"game", 1410, 1365, 8490, 5475, false, 5, 7},
-        {"fame", 1560, 585, 4590, 3690, false, 7, 3},
-        {"help", 1560, 585, 7875, 4755, false, 9, 6},
-        {"options", 1560, 585, 6480, 2205, true, 3, 5},
+        {"intro", 1410, 1365, 8460, 5550, 5, 7},
+        {"game", 1410, 1365, 8490, 5475, 5, 7},
+        {"fame", 1560, 585, 4590, 3690, 7, 3},
+        {"help", 1560, 585, 7875, 4755, 9, 6},
+        {"options", 1560, 585, 6480, 2205, 4, 5},  // its client is taller than three rows
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
-        const std::vector<QRect> cells = TileCellsTwips(c.cellW, c.cellH, c.outerW, c.outerH, c.oneRowFewer);
+        const std::vector<QRect> cells = TileCellsTwips(c.cellW, c.cellH, c.outerW, c.outerH);
         ASSERT_EQ(cells.size(), static_cast<size_t>(c.rows * c.columns));
         // Rows are the outer loop: the second cell is beside the first, not under it.
         EXPECT_EQ(cells[1].topLeft(), QPoint(c.cellW, 0));

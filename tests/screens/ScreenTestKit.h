@@ -25,7 +25,10 @@ namespace quorix::screens::testing {
 
 class FakeDialogs : public Dialogs {
 public:
-    void Message(QWidget*, const QString& text) override { messages.push_back(text); }
+    void Message(QWidget* parent, const QString& text) override {
+        messages.push_back(text);
+        if (onMessage) onMessage(parent);
+    }
     std::optional<QString> Input(QWidget*, const QString& title, const QString& prompt) override {
         inputTitles.push_back(title);
         inputPrompts.push_back(prompt);
@@ -38,6 +41,7 @@ public:
     }
     void Beep() override { ++beeps; }
 
+    std::function<void(QWidget*)> onMessage;  // what the window looks like while the box is up
     std::vector<QString> messages;
     std::vector<QString> inputTitles;
     std::vector<QString> inputPrompts;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -42,6 +45,38 @@ protected:
     SharedState state;
     std::unique_ptr<frmFame> window;
 };
+
+// A wide name ran on under the score column.
+TEST_F(FameTest, AWideNameIsCutWhereTheScoresBeginAndKeptWholeElsewhere) {
+    const QString wide(25, QLatin1Char('W'));
+    state.TopScoreTable[4].Name = ToBytes(wide);
+    state.TopScoreTable[4].Score = "5";
+    window->ShowScores();
+    const QImage shot = window->grab().toImage();
+    const int lineHeight = QFontMetrics(window->lblNames->font()).lineSpacing();
+    const int rowTop = window->lblNames->y() + 4 * lineHeight;
+    auto inkBetween = [&](int left, int right) {
+        int ink = 0;
+        for (int y = rowTop; y < rowTop + lineHeight; ++y)
+            for (int x = left; x < right; ++x) ink += shot.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+        return ink;
+    };
+    const int scoresLeft = window->lblScores->x();
+    EXPECT_GT(inkBetween(window->lblNames->x(), scoresLeft), 0);
+    // The score "5" stands at the right edge of its column; everything left of it stays white.
+    EXPECT_EQ(inkBetween(scoresLeft, scoresLeft + window->lblScores->width() / 2), 0);
+
+    EXPECT_EQ(Lines(window->lblNames)[4], wide);
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(window->lblNames);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_TRUE(spoken->text(QAccessible::Name).contains(wide));
+
+    const QPoint row4(10, 4 * lineHeight + lineHeight / 2);
+    QHelpEvent help(QEvent::ToolTip, row4, window->lblNames->mapToGlobal(row4));
+    QApplication::sendEvent(window->lblNames, &help);
+    EXPECT_EQ(QToolTip::text(), wide);
+    QToolTip::hideText();
+}
 
 TEST_F(FameTest, ShowScoresWritesTheRowsAsStoredButCutsLongNames) {
     ASSERT_EQ(kLongName.size(), 30u);

@@ -199,15 +199,23 @@ TEST_F(OptionsTest, OnlyTheAccessKeysPressTheButtons) {
     EXPECT_TRUE(testing::AccessKeyPresses(window.get(), Qt::Key_C, window->cmdCancel));
 }
 
-TEST_F(OptionsTest, TheTilesStopOneRowShort) {
+// The tiles stopped a row short of the client, leaving a bare strip along the bottom.
+TEST_F(OptionsTest, TheTilesCoverTheWholeClientAndNoControlIsCut) {
     auto window = Open();
     const auto* backdrop = window->findChild<Backdrop*>();
     ASSERT_NE(backdrop, nullptr);
     const QImage picture = backdrop->Picture().toImage();
-    // Rows 0 to 2 of 39-pixel cells cover the top 117 pixels; below lies the bare background.
-    EXPECT_NE(picture.pixelColor(5, 116), kWindowBackground);
-    EXPECT_EQ(picture.pixelColor(5, 117), kWindowBackground);
-    EXPECT_EQ(picture.pixelColor(5, picture.height() - 1), kWindowBackground);
+    ASSERT_EQ(picture.size(), window->size());
+    for (const int y : {0, 116, 117, picture.height() - 1}) {
+        for (const int x : {0, picture.width() / 2, picture.width() - 1}) {
+            SCOPED_TRACE(::testing::Message() << x << ", " << y);
+            EXPECT_NE(picture.pixelColor(x, y), kWindowBackground);
+        }
+    }
+    for (const QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_TRUE(window->rect().contains(control->geometry()));
+    }
 }
 
 TEST_F(OptionsTest, ControlsStandInTheirPlacesFrontToBack) {

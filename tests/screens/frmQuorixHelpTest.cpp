@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 
 #include "ControlPlaces.h"
 #include "ScreenKit.h"
@@ -79,6 +80,51 @@ TEST_F(HelpTest, AmpersandsAndJoinedLinesShowAsMeant) {
     ClickTopic(18);
     EXPECT_TRUE(Text().contains("where the Quorix game is.  You can then select")) << Text().toStdString();
     EXPECT_FALSE(Text().contains('\n'));
+}
+
+// The line breaker split the web address of topic 17 after "https://".
+TEST_F(HelpTest, TheWebAddressStaysOnOneLineWhileTheTextWraps) {
+    ClickTopic(17);
+    const QString address = QStringLiteral("https://puzzles.brindlewick.example/");
+    // The label's own plain-text layout: its font, its width, a line break at each new line.
+    QString shown = Text();
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(shown, window->tbxText->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(window->tbxText->contentsRect().width());
+        lines << shown.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    ASSERT_GE(lines.size(), 3);
+    bool whole = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].toStdString());
+        QString visible = lines[i];
+        visible.remove(QChar(0x2060));
+        whole = whole || visible.contains(address);
+        // every break falls at a blank or a new line
+        if (i + 1 < lines.size())
+            EXPECT_TRUE(lines[i].endsWith(QLatin1Char(' ')) || lines[i].endsWith(QChar::LineSeparator));
+    }
+    EXPECT_TRUE(whole);
+}
+
+// Help was a dialog: with or without an owner it stood outside the task bar.
+TEST(HelpWindow, HasItsOwnTaskBarEntryFromEitherWindow) {
+    QWidget owner;
+    for (QWidget* parent : {static_cast<QWidget*>(nullptr), &owner}) {
+        SCOPED_TRACE(parent ? "opened from a window" : "on its own");
+        frmQuorixHelp help(parent);
+        EXPECT_EQ(help.windowType(), Qt::Window);
+        const Qt::WindowFlags flags = help.windowFlags();
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    }
 }
 
 TEST_F(HelpTest, EveryTopicFitsItsPanel) {

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
+#include <QWindow>
 #include <memory>
 
 #include "ControlPlaces.h"
@@ -237,6 +239,50 @@ TEST_F(GameWindowTest, SelectorSetsUpThePuzzleItIsMovedTo) {
     EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 1");
 }
 
+// A stray turn of the mouse wheel over the selector moved three puzzles and dropped the one in play.
+TEST_F(GameWindowTest, TheWheelOverTheSelectorChangesNothing) {
+    Open();
+    Click(window->LetterButton('l'));
+    const QString line = Word(2);
+    const QString score = Score();
+    for (const int notch : {-120, 120, -360}) {
+        SCOPED_TRACE(notch);
+        const QPoint at = window->hscrPuzz->rect().center();
+        QWheelEvent wheel(at, window->hscrPuzz->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window->hscrPuzz, &wheel);
+        EXPECT_EQ(window->hscrPuzz->value(), 0);
+        EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 1");
+        EXPECT_EQ(Word(2), line);
+        EXPECT_EQ(Score(), score);
+    }
+}
+
+// The first set-up ran inside the show event: its notice came up before the window was on the desktop.
+TEST_F(GameWindowTest, TheFirstNoticeComesUpOverTheShownWindow) {
+    folder.WritePack("PuzzlePack01.dat", {"03Stop,Saaa,Sbottom,", "03Shot,Acold,Schilly,"});
+    bool windowShown = false;
+    bool tiled = false;
+    QString boardBehind;
+    dialogs.onMessage = [&](QWidget* parent) {
+        ASSERT_EQ(parent, window.get());
+        windowShown = window->windowHandle() != nullptr && window->windowHandle()->isVisible();
+        boardBehind = window->lblPuzzNum->text();
+        const QImage backdrop = window->findChild<Backdrop*>()->Picture().toImage();
+        tiled = backdrop.pixelColor(5, 5) != kWindowBackground;
+    };
+    Open("sn");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "Puzzle # 1 of this puzzle pack is damaged and cannot be played.");
+    EXPECT_TRUE(windowShown);
+    EXPECT_EQ(boardBehind, "Puzzle # 1");
+    EXPECT_TRUE(tiled);
+    // Later activations tell nothing again.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window.get(), &activate);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
 // The options window's outcome, through the game window: what is set up again and what is not.
 TEST_F(GameWindowTest, OptionsSetUpAgainOnlyWhatChanged) {
     struct Case {
@@ -344,6 +390,51 @@ TEST_F(GameWindowTest, TopScoresAndBackKeepThePuzzleAndTheFocus) {
     EXPECT_EQ(Word(2), line);
     EXPECT_EQ(Score(), score);
     EXPECT_EQ(window->focusWidget(), window->txtGuess);
+}
+
+// Help from the game window: its own task bar entry, and still modal over the game.
+TEST_F(GameWindowTest, HelpOpensModallyAsAWindowOfItsOwn) {
+    Open();
+    ModalAnswer help([&](QWidget* modal) {
+        EXPECT_EQ(modal->objectName(), "frmQuorixHelp");
+        EXPECT_EQ(modal->windowType(), Qt::Window);
+        EXPECT_TRUE(modal->isModal());
+        Click(Control<QPushButton>(modal, "cmdExit"));
+    });
+    Click(window->cmdHelp);
+    EXPECT_EQ(help.answered, 1);
+    EXPECT_EQ(window->focusWidget(), window->txtGuess);
+}
+
+// Also run on a desktop that frames no window (bare-desktop.json), as an X server without a
+// window manager does.
+class BareDesktop : public GameWindowTest {};
+
+// With no window manager the dialogs guessed a 40-pixel title bar and opened that much too high.
+TEST_F(BareDesktop, DialogsOpenCentredOnTheGameWindow) {
+    Open();
+    window->move(130, 90);
+    const QPoint centre = window->frameGeometry().center();
+    QtDialogs real;
+    const std::vector<std::pair<const char*, std::function<void()>>> openers = {
+        {"frmOptions", [&] { Click(window->cmdOpts); }},
+        {"frmFame", [&] { Click(window->cmdFame); }},
+        {"frmQuorixHelp", [&] { Click(window->cmdHelp); }},
+        {"the name dialog", [&] { real.Input(window.get(), "Hall of Fame", "Please enter your name"); }},
+        {"a notice", [&] { real.Message(window.get(), "You are already at the first puzzle."); }},
+    };
+    for (const auto& [name, open] : openers) {
+        SCOPED_TRACE(name);
+        QPoint offset;
+        ModalAnswer answer([&](QWidget* modal) {
+            offset = modal->frameGeometry().center() - centre;
+            modal->close();
+        });
+        open();
+        EXPECT_EQ(answer.answered, 1);
+        EXPECT_LE(std::abs(offset.x()), 1) << offset.x();
+        EXPECT_LE(std::abs(offset.y()), 1) << offset.y();
+    }
 }
 
 // A player who cannot tell the colours apart reads the relation from the tooltip and the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "PackFile.h"
 
 namespace quorix::packtool {
@@ -76,6 +78,34 @@ TEST(PackToolTest, CheckRefusesWrongLineEndsCodesOutsideAByteAndTooManyRecords) 
     faults = Check(Pack(lines), "p.dat");
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0].rfind("p.dat:1001: more than 999 records", 0), 0u);
+}
+
+TEST(PackToolTest, ALineTooLongToPlayIsReportedWithItsNumberAndTheRestIsStillRead) {
+    // Fault guarded: check and decode read a whole pack into memory, several times its size.
+    const std::string header = *ShiftLine("Quorix v1.2 Puzzle File", true);
+    const std::string record = *ShiftLine("03Shot,Acold,Schilly,", true);
+    const std::string pack = header + "\r\n" + record + "\r\n" + std::string(300, 'X') + "\r\n" + record + "\n";
+    const std::string tooLong = "p.dat:3: the line is longer than 200 characters: the game reads it as damaged";
+
+    std::istringstream in(pack);
+    const auto faults = Check(in, "p.dat", 200);
+    EXPECT_EQ(faults, (std::vector<std::string>{"p.dat:4: line ends must be CR LF", tooLong}));
+
+    std::istringstream again(pack);
+    std::ostringstream out;
+    std::vector<std::string> reported;
+    Decode(again, "p.dat", out, [&](const std::string& fault) { reported.push_back(fault); }, 200);
+    EXPECT_EQ(out.str(), "Quorix v1.2 Puzzle File\n03Shot,Acold,Schilly,\n03Shot,Acold,Schilly,\n");
+    EXPECT_EQ(reported, std::vector<std::string>{tooLong});
+}
+
+TEST(PackToolTest, DecodeRefusesALineThatWouldDecodeToALineEnd) {
+    // Fault guarded: such a line came out as two, so encoding the decoded lines gave another pack.
+    std::string line(400, '\x50');
+    line[384] = '\x00';  // position 385: step 6, so the code decodes to 10, a line feed
+    const auto result = Decode(*ShiftLine("Quorix v1.2 Puzzle File", true) + "\r\n" + line + "\r\n", "p.dat");
+    EXPECT_EQ(result.output, "Quorix v1.2 Puzzle File\n");
+    EXPECT_EQ(result.faults, std::vector<std::string>{"p.dat:2: position 385 decodes to a line end"});
 }
 
 }  // namespace
