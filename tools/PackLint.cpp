@@ -7,24 +7,11 @@
 #include "PackFile.h"
 #include "PackTool.h"
 #include "PuzzleRecord.h"
+#include "Text.h"
 
 namespace quorix::packtool {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
@@ -114,7 +101,7 @@ Puzzle ExtractLinks(std::string_view record) {
 }
 
 std::vector<std::string> Spellings(std::string_view text) {
-    std::string base = Lower(Trimmed(text));
+    std::string base = AsciiLower(Trim(text));
     base.erase(std::remove(base.begin(), base.end(), ';'), base.end());
     std::vector<std::string> out;
     auto add = [&](std::string spelling) {
@@ -135,8 +122,8 @@ std::vector<std::string> Spellings(std::string_view text) {
 }
 
 std::optional<std::string> Giveaway(std::string_view upperText, std::string_view lowerText) {
-    const std::string a = Lower(Trimmed(upperText));
-    const std::string b = Lower(Trimmed(lowerText));
+    const std::string a = AsciiLower(Trim(upperText));
+    const std::string b = AsciiLower(Trim(lowerText));
     if (a.empty() || b.empty() || a == b) return std::nullopt;
     for (const auto prefix : kNegatingPrefixes) {
         const std::string name = "\"" + std::string(prefix.back() == '-' ? prefix.substr(0, prefix.size() - 1) : prefix) + "-\"";
@@ -171,7 +158,7 @@ std::optional<std::string> Giveaway(std::string_view upperText, std::string_view
 }
 
 std::optional<Place> RepeatFinder::Seen(std::string_view upper, std::string_view lower, const Place& here) {
-    std::string a = Lower(Trimmed(upper)), b = Lower(Trimmed(lower));
+    std::string a = AsciiLower(Trim(upper)), b = AsciiLower(Trim(lower));
     if (b < a) std::swap(a, b);
     const auto [it, inserted] = first_.emplace(std::pair{a, b}, here);
     if (inserted) return std::nullopt;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+
+#include "Text.h"
 
 namespace quorix::packtool {
 
@@ -58,11 +61,9 @@ struct SynsetHandle {
 
 // A synset's word as a lemma: lowercase, without an adjective's position marker such as "(a)".
 std::string LemmaOfWord(const char* word) {
-    std::string out(word);
-    if (const auto paren = out.find('('); paren != std::string::npos) out.erase(paren);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    std::string_view text(word);
+    if (const auto paren = text.find('('); paren != std::string_view::npos) text = text.substr(0, paren);
+    return AsciiLower(text);
 }
 
 bool Holds(SynsetPtr synset, const std::string& lemma, int wordNumber = 0) {

@@ -50,9 +50,7 @@ int ParseLastPuzzle(std::string_view text) {
 }
 
 bool SwitchIsOn(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string lower = AsciiLower(text);
     return lower == "true" || lower == "yes" || lower == "on" || lower == "1";
 }
 

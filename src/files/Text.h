@@ -10,6 +10,9 @@ namespace quorix {
 // Leading and trailing blanks removed (blanks only: tabs and other characters stay).
 std::string Trim(std::string_view text);
 
+// A..Z turned into a..z; every other byte stays, so single-byte texts keep their accented letters.
+std::string AsciiLower(std::string_view text);
+
 // Every run of control characters (line breaks, tabs, DEL and the C1 codes 128..159 of the
 // single-byte texts) turned into one blank, so that a text pasted over several lines stays one
 // line wherever it is written.
