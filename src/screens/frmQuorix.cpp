@@ -393,16 +393,13 @@ void frmQuorix::Announce() {
     announcer_->Say(Announcement(pending.Action, pending.Letter, pending.Before, game_));
 }
 
-void frmQuorix::NextPuzzle() {
-    game_.OverlayMouseDown(1);
-    Begin(PlayerAction::Move);
-    game_.OverlayDblClick();
-    CopyBoard();
-    Announce();
-}
+void frmQuorix::NextPuzzle() { MoveAsDoubleClick(1); }
 
-void frmQuorix::PreviousPuzzle() {
-    game_.OverlayMouseDown(2);
+void frmQuorix::PreviousPuzzle() { MoveAsDoubleClick(2); }
+
+// The keys take the double-click's own path (left button: next, right: previous), notices included.
+void frmQuorix::MoveAsDoubleClick(int button) {
+    game_.OverlayMouseDown(button);
     Begin(PlayerAction::Move);
     game_.OverlayDblClick();
     CopyBoard();

@@ -99,6 +99,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void MoveAsDoubleClick(int button);
     void Activate();
     void cmdOptsClick();
     void cmdFameClick();
