@@ -72,10 +72,7 @@ void MakeFameRoom(TopScoreArray& table, int row) {
 }
 
 void ClearTopScores(SharedState& state) {
-    for (auto& row : state.TopScoreTable) {
-        row.Name = kFreeRowName;
-        row.Score = kFreeRowScore;
-    }
+    FreeTopScores(state.TopScoreTable);
     state.TopScoresCleared = true;
     state.NewTopScores.clear();  // the clear took them away again
 }
