@@ -82,7 +82,7 @@ void EnsurePackFile(SharedState& state, const FileLayout& layout, SettingsStore&
     if (IsPlainFileName(state.PackName)) {
         for (const std::string& folder : layout.PackFolders) {
             std::error_code error;
-            present = present || std::filesystem::exists(AddBackslash(folder) + state.PackName, error);
+            present = present || std::filesystem::exists(WithTrailingSeparator(folder) + state.PackName, error);
         }
     }
     if (!present) {

@@ -21,7 +21,7 @@ namespace {
 class DialogNotifier : public Notifier {
 public:
     explicit DialogNotifier(Dialogs& dialogs) : dialogs_(dialogs) {}
-    void ShowMessage(const std::string& text) override { dialogs_.Message(nullptr, Bytes(text)); }
+    void ShowMessage(const std::string& text) override { dialogs_.Message(nullptr, FromLatin1(text)); }
 
 private:
     Dialogs& dialogs_;

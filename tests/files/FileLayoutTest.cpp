@@ -8,6 +8,7 @@
 
 #include "Settings.h"
 #include "TempFolder.h"
+#include "Text.h"
 #include "TopScores.h"
 
 namespace quorix {
@@ -38,7 +39,7 @@ protected:
         for (const char* dir : {"prefix/bin", "prefix/share/quorix", "home", "system/quorix", "portable"})
             fs::create_directories(root.file(dir));
     }
-    std::string Dir(const std::string& name) const { return AddBackslash(root.file(name)); }
+    std::string Dir(const std::string& name) const { return WithTrailingSeparator(root.file(name)); }
     void Pack(const std::string& folder, const std::string& name, const std::vector<std::string>& lines) const {
         WritePackAt(Dir(folder) + name, lines);
     }

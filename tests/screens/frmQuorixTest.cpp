@@ -120,7 +120,7 @@ TEST_F(GameWindowTest, LettersUncoverOrCostAndLeaveTheRow) {
     EXPECT_EQ(Word(2), "l _ _ _ _ ");
     EXPECT_FALSE(window->LetterButton('l')->isVisibleTo(window.get()));
     EXPECT_GT(window->game().PuzzleScore, 200);
-    EXPECT_EQ(Score(), Bytes(window->game().board.ScoreCaption));
+    EXPECT_EQ(Score(), FromLatin1(window->game().board.ScoreCaption));
     EXPECT_EQ(window->txtGuess->text(), "");  // every letter press empties the guess box
     EXPECT_EQ(window->focusWidget(), window->txtGuess);
 
@@ -361,7 +361,7 @@ TEST_F(GameWindowTest, OptionsSetUpAgainOnlyWhatChanged) {
                                                                       : "Select letter to be positioned correctly...");
         } else {
             EXPECT_EQ(Word(2), "c _ _ _ ");
-            EXPECT_EQ(Score(), Bytes(window->game().board.ScoreCaption));
+            EXPECT_EQ(Score(), FromLatin1(window->game().board.ScoreCaption));
             EXPECT_LT(window->game().PuzzleScore, 200);
         }
         if (std::string(c.pack) == "PuzzlePack02.dat") {
