@@ -78,11 +78,6 @@ RegularFile ReadTopScoresFile(const std::string& path, TopScoreArray& table) {
     return file;
 }
 
-void LoadTopScores(SharedState& state, const std::string& programFolder) {
-    state.TopScoresPath = WithTrailingSeparator(programFolder) + std::string(kTopScoresFile);
-    state.TopScoresSeedPath.clear();
-    ReadTopScores(state);
-}
 
 void ReadTopScores(SharedState& state) {
     state.TopScoresUnreadable = false;
@@ -93,12 +88,23 @@ void ReadTopScores(SharedState& state) {
     state.TopScoresUnreadable = file.status == FileRead::Unusable;
 }
 
+namespace {
+
+// Sets TopScoresPath to the score file in `folder` and reads it.
+void LoadTopScoresFrom(SharedState& state, const std::string& folder) {
+    state.TopScoresPath = WithTrailingSeparator(folder) + std::string(kTopScoresFile);
+    state.TopScoresSeedPath.clear();
+    ReadTopScores(state);
+}
+
+}  // namespace
+
 void LoadTopScores(SharedState& state, const FileLayout& layout) {
     const std::string path = layout.TopScoresPath();
     std::error_code error;
     const bool seeded = !layout.ScoresSeedFolder.empty() &&
                         !std::filesystem::exists(std::filesystem::symlink_status(path, error));
-    LoadTopScores(state, seeded ? layout.ScoresSeedFolder : layout.ScoresFolder);
+    LoadTopScoresFrom(state, seeded ? layout.ScoresSeedFolder : layout.ScoresFolder);
     state.TopScoresSeedPath = seeded ? state.TopScoresPath : std::string();
     state.TopScoresPath = path;
 }

@@ -47,9 +47,8 @@ void ApplyRunChanges(const SharedState& state, TopScoreArray& table);
 // Reads the score file at `path` into `table` (rank labels set; rows beyond its lines kept).
 RegularFile ReadTopScoresFile(const std::string& path, TopScoreArray& table);
 
-// Sets TopScoresPath to the score file in programFolder and reads it (ReadTopScores).
-void LoadTopScores(SharedState& state, const std::string& programFolder);
-// The same for the table where the layout keeps it: while that file does not exist yet, the
+// Sets TopScoresPath to the score file where the layout keeps it and reads it (ReadTopScores):
+// while that file does not exist yet, the
 // table is read from the layout's seed (the one beside a read-only program), which the save then
 // starts from too (TopScoresSeedPath).
 void LoadTopScores(SharedState& state, const FileLayout& layout);

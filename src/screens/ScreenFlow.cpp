@@ -45,10 +45,6 @@ private:
 
 }  // namespace
 
-ScreenFlow::ScreenFlow(SharedState& state, const std::string& programFolder, SettingsStore& store, Dialogs& dialogs,
-                       RandomSource& random, QObject* parent)
-    : ScreenFlow(state, FileLayout::Portable(programFolder), store, dialogs, random, parent) {}
-
 ScreenFlow::ScreenFlow(SharedState& state, FileLayout layout, SettingsStore& store, Dialogs& dialogs,
                        RandomSource& random, QObject* parent)
     : QObject(parent),

@@ -133,10 +133,6 @@ QString Spoken(const std::string& caption, bool spread) {
 
 }  // namespace
 
-frmQuorix::frmQuorix(SharedState& state, const std::string& programFolder, Dialogs& dialogs, RandomSource& random,
-                     QWidget* parent)
-    : frmQuorix(state, FileLayout::Portable(programFolder), dialogs, random, parent) {}
-
 frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, RandomSource& random, QWidget* parent)
     : QWidget(parent),
       state_(state),

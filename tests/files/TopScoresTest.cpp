@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(TopScoresFileTest, AMissingFileGivesTenFreeRowsWithRankLabels) {
-    LoadTopScores(state, folder.path());
+    LoadTopScores(state, FileLayout::Portable(folder.path()));
     EXPECT_EQ(state.TopScoresPath, folder.file("TopScores.ini"));
     for (int r = 0; r < kTopScoreRows; ++r) {
         SCOPED_TRACE(r);
@@ -51,7 +51,7 @@ TEST_F(TopScoresFileTest, AMissingFileGivesTenFreeRowsWithRankLabels) {
 
 TEST_F(TopScoresFileTest, AShortFileFillsItsRowsAndLeavesTheRestAsTheyWere) {
     folder.Write("TopScores.ini", "300~Ann\r\n200~Bo\r\n100~Cy\r\n");
-    LoadTopScores(state, folder.path());
+    LoadTopScores(state, FileLayout::Portable(folder.path()));
     EXPECT_EQ(state.TopScoreTable[2].Name, "Cy");
     EXPECT_EQ(state.TopScoreTable[2].Score, "100");
     EXPECT_EQ(state.TopScoreTable[3].Rank, " 4.");
@@ -62,7 +62,7 @@ TEST_F(TopScoresFileTest, AShortFileFillsItsRowsAndLeavesTheRestAsTheyWere) {
 
 TEST_F(TopScoresFileTest, SavingWritesTrimmedLinesThatReadBackTheSame) {
     folder.Write("TopScores.ini", "300~Cy\r\n");  // the rows after it stay empty
-    LoadTopScores(state, folder.path());
+    LoadTopScores(state, FileLayout::Portable(folder.path()));
     // entries as the game makes them: the table and this run's list of them
     state.NewTopScores = {{" 1.", "  Ann Lee  ", " 450 "}, {" 2.", std::string(40, 'n'), "300"}};
     ASSERT_EQ(SaveTopScores(state), SaveOutcome::Saved);
@@ -72,7 +72,7 @@ TEST_F(TopScoresFileTest, SavingWritesTrimmedLinesThatReadBackTheSame) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10);
 
     SharedState reread;
-    LoadTopScores(reread, folder.path());
+    LoadTopScores(reread, FileLayout::Portable(folder.path()));
     EXPECT_EQ(reread.TopScoreTable[0].Name, "Ann Lee");
     EXPECT_EQ(reread.TopScoreTable[1].Name, std::string(40, 'n'));  // long names stay whole
     EXPECT_EQ(reread.TopScoreTable[3].Name, "");
@@ -82,7 +82,7 @@ TEST_F(TopScoresFileTest, SavingWritesTrimmedLinesThatReadBackTheSame) {
 TEST_F(TopScoresFileTest, AFailedSaveReportsItAndKeepsTheOldFileWhole) {
     // Fault guarded: the old table was deleted before the new one was written, so a failed write lost it.
     folder.Write("TopScores.ini", "300~Ann\r\n");
-    LoadTopScores(state, folder.path());
+    LoadTopScores(state, FileLayout::Portable(folder.path()));
     state.TopScoreTable[0].Name = "Changed";
     std::filesystem::create_directory(folder.file("TopScores.ini.lock"));  // the save cannot take its lock
     EXPECT_EQ(SaveTopScores(state), SaveOutcome::Failed);

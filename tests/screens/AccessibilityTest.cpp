@@ -42,10 +42,10 @@ protected:
         state.SettingsSection = std::string(kSettingsSection);
         StoreSetting(store, state.SettingsSection, kKeyOptions, options);
         StoreSetting(store, state.SettingsSection, kKeyPuzzlePack, "PuzzlePack01.dat");
-        StartGame(state, folder.Path(), store, notifier);
+        StartGame(state, FileLayout::Portable(folder.Path()), store, notifier);
         // No score of these tests enters the Hall of Fame unless a test clears the table.
         for (TopScoreRow& row : state.TopScoreTable) row.Score = "9999";
-        window = std::make_unique<frmQuorix>(state, folder.Path(), dialogs, random);
+        window = std::make_unique<frmQuorix>(state, FileLayout::Portable(folder.Path()), dialogs, random);
         QObject::connect(window->announcer(), &Announcer::Announced, [this](const QString& text) { said << text; });
         window->show();
         QEvent activate(QEvent::WindowActivate);
@@ -411,7 +411,7 @@ TEST(RelationMarksSetting, OffUnlessThePlayerTurnsThemOn) {
         SharedState state;
         state.SettingsSection = std::string(kSettingsSection);
         if (*text) StoreSetting(store, state.SettingsSection, kKeyRelationMarks, text);
-        LoadSettings(state, folder.Path(), store);
+        LoadSettings(state, FileLayout::Portable(folder.Path()), store);
         EXPECT_EQ(state.RelationMarks, on);
     }
     // The command line turns them on whatever the setting says.
@@ -421,7 +421,7 @@ TEST(RelationMarksSetting, OffUnlessThePlayerTurnsThemOn) {
     state.SettingsSection = std::string(kSettingsSection);
     StoreSetting(store, state.SettingsSection, kKeyRelationMarks, "false");
     state.RelationMarks = true;
-    LoadSettings(state, folder.Path(), store);
+    LoadSettings(state, FileLayout::Portable(folder.Path()), store);
     EXPECT_TRUE(state.RelationMarks);
 }
 

@@ -53,8 +53,8 @@ protected:
         state.SettingsSection = std::string(kSettingsSection);
         StoreSetting(store, state.SettingsSection, kKeyOptions, options);
         StoreSetting(store, state.SettingsSection, kKeyPuzzlePack, pack);
-        StartGame(state, folder.Path(), store, notifier);
-        window = std::make_unique<frmQuorix>(state, folder.Path(), dialogs, random);
+        StartGame(state, FileLayout::Portable(folder.Path()), store, notifier);
+        window = std::make_unique<frmQuorix>(state, FileLayout::Portable(folder.Path()), dialogs, random);
         window->show();
     }
 
@@ -480,7 +480,7 @@ TEST(GameWindowLayout, ControlsStandInTheirPlacesFrontToBack) {
     FakeDialogs dialogs;
     FixedRandomSource random;
     // Before its first activation the window is as laid out.
-    frmQuorix window(state, "/nonexistent/", dialogs, random);
+    frmQuorix window(state, FileLayout::Portable("/nonexistent/"), dialogs, random);
     std::vector<testing::ControlPlace> table = {
         {"Picture1", 6360, 3480, 1410, 1365},
         {"hscrPuzz", 2680, 320, 3375, 200},
