@@ -120,6 +120,20 @@ TEST(ApplyRunChangesTest, AnEntryThatAnotherGamesSaveHasPushedOutIsDropped) {
     }
 }
 
+TEST_F(TopScoresFileTest, AFileOfExactlyTheSizeLimitIsReadAndOneByteMoreIsNot) {
+    std::string text = "300~Ann\r\n";
+    text.resize(kMaxTopScoresFile, ' ');  // a second line of blanks fills it to the byte
+    folder.Write("TopScores.ini", text);
+    LoadTopScores(state, FileLayout::Portable(folder.path()));
+    EXPECT_FALSE(state.TopScoresUnreadable);
+    EXPECT_EQ(state.TopScoreTable[0].Name, "Ann");
+
+    folder.Write("TopScores.ini", text + " ");
+    SharedState larger;
+    LoadTopScores(larger, FileLayout::Portable(folder.path()));
+    EXPECT_TRUE(larger.TopScoresUnreadable);
+}
+
 TEST_F(TopScoresFileTest, SavingIntoAMissingFolderFails) {
     state.TopScoresPath = folder.file("gone/TopScores.ini");
     EXPECT_EQ(SaveTopScores(state), SaveOutcome::Failed);
