@@ -103,6 +103,7 @@ private:
     void cmdFameClick();
     void cmdHelpClick();
     void UpdateLineDescriptions();
+    void UpdateSelectorName();
     void UpdateRelationMarks();
     bool OverlayToolTip(QEvent* event);
     // An action remembers the game before it and, when it ends or a box opens, tells what it did.
