@@ -12,6 +12,9 @@ if [ "${1:-}" = "--tests" ]; then
   # the screen reader check: an X server, a D-Bus session and the accessibility bus with its
   # Python client
   packages+=(xvfb dbus at-spi2-core python3-pyatspi)
+  # the scripted screen reader session: the screen reader, the speech server with its espeak-ng
+  # voice, a window manager, the key sender and xdpyinfo to see the X server up
+  packages+=(orca speech-dispatcher espeak-ng speech-dispatcher-espeak-ng openbox xdotool x11-utils)
 fi
 # The install and package test: validators, a virtual display to play on, the package tools.
 if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--shots" ]; then

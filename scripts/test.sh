@@ -18,6 +18,9 @@ scripts/lint-packs.sh build
 echo "== screen reader check over a real accessibility bus"
 scripts/atspi-check.sh build
 
+echo "== a game played from the keyboard with a real screen reader"
+scripts/orca-session.sh build
+
 echo "== install and Debian package"
 scripts/install-test.sh build
 
