@@ -127,7 +127,7 @@ TEST_F(FileLayoutTest, InstalledScoresLiveInTheUserFolderMadeAtTheFirstSave) {
     state.TopScoreTable[0].Name = "Ann";
     state.TopScoreTable[0].Score = "150";
     state.NewTopScores.push_back(state.TopScoreTable[0]);
-    ASSERT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Saved);
+    ASSERT_EQ(SaveOnQuit(state, layout, store).topScores.outcome, SaveOutcome::Saved);
     struct stat info {};
     ASSERT_EQ(::stat(root.file("home/.local/share/Quorix").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -147,11 +147,11 @@ TEST_F(FileLayoutTest, ASaveThatCannotMakeItsFolderFailsAndNoProgramFolderIsMade
     const FileLayout installed = FindFileLayout(Dir("prefix/bin"), Environment(), ReadOnly);
     SharedState state;
     LoadTopScores(state, installed);
-    EXPECT_EQ(SaveOnQuit(state, installed, store).topScores, SaveOutcome::Failed);
+    EXPECT_EQ(SaveOnQuit(state, installed, store).topScores.outcome, SaveOutcome::Failed);
 
     const FileLayout portable = FileLayout::Portable(Dir("gone"));
     LoadTopScores(state, portable);
-    EXPECT_EQ(SaveOnQuit(state, portable, store).topScores, SaveOutcome::Failed);
+    EXPECT_EQ(SaveOnQuit(state, portable, store).topScores.outcome, SaveOutcome::Failed);
     EXPECT_FALSE(fs::exists(root.file("gone")));
 }
 
@@ -167,7 +167,7 @@ TEST_F(FileLayoutTest, AReadOnlyPortableCopyStartsFromTheTableBesideTheProgram) 
     MemorySettingsStore store;
     state.TopScoreTable[0].Name = "Mine";
     state.NewTopScores.push_back(state.TopScoreTable[0]);
-    ASSERT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Saved);
+    ASSERT_EQ(SaveOnQuit(state, layout, store).topScores.outcome, SaveOutcome::Saved);
     SharedState later;
     LoadTopScores(later, layout);
     EXPECT_EQ(later.TopScoreTable[0].Name, "Mine");  // the player's own table wins once it exists
@@ -188,7 +188,7 @@ TEST_F(FileLayoutTest, ASeedThatCannotBeReadIsNamedAndNothingIsSavedFromIt) {
     EXPECT_EQ(TopScoresReadPath(state), Dir("portable") + "TopScores.ini");
     EXPECT_EQ(state.TopScoreTable[0].Name, "Get Your Name Here");
     MemorySettingsStore store;
-    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Withheld);
+    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores.outcome, SaveOutcome::Withheld);
     EXPECT_FALSE(fs::exists(state.TopScoresPath));
 }
 

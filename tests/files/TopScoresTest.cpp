@@ -65,7 +65,7 @@ TEST_F(TopScoresFileTest, SavingWritesTrimmedLinesThatReadBackTheSame) {
     LoadTopScores(state, FileLayout::Portable(folder.path()));
     // entries as the game makes them: the table and this run's list of them
     state.NewTopScores = {{" 1.", "  Ann Lee  ", " 450 "}, {" 2.", std::string(40, 'n'), "300"}};
-    ASSERT_EQ(SaveTopScores(state), SaveOutcome::Saved);
+    ASSERT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
     const std::string text = folder.Read("TopScores.ini");
     EXPECT_EQ(text.substr(0, 30), "450~Ann Lee\r\n300~" + std::string(13, 'n'));
     EXPECT_NE(text.find("\r\n300~Cy\r\n~\r\n"), std::string::npos);  // an equal score goes above
@@ -85,13 +85,13 @@ TEST_F(TopScoresFileTest, AFailedSaveReportsItAndKeepsTheOldFileWhole) {
     LoadTopScores(state, FileLayout::Portable(folder.path()));
     state.TopScoreTable[0].Name = "Changed";
     std::filesystem::create_directory(folder.file("TopScores.ini.lock"));  // the save cannot take its lock
-    EXPECT_EQ(SaveTopScores(state), SaveOutcome::Failed);
+    EXPECT_EQ(SaveTopScores(state).outcome, SaveOutcome::Failed);
     EXPECT_EQ(folder.Read("TopScores.ini"), "300~Ann\r\n");
 }
 
 TEST_F(TopScoresFileTest, SavingIntoAMissingFolderFails) {
     state.TopScoresPath = folder.file("gone/TopScores.ini");
-    EXPECT_EQ(SaveTopScores(state), SaveOutcome::Failed);
+    EXPECT_EQ(SaveTopScores(state).outcome, SaveOutcome::Failed);
 }
 
 }  // namespace
