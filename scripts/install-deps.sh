@@ -15,7 +15,7 @@ if [ "${1:-}" = "--tests" ]; then
 fi
 # The install and package test: validators, a virtual display to play on, the package tools.
 if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--shots" ]; then
-  packages+=(desktop-file-utils appstream xvfb xdotool dpkg-dev file)
+  packages+=(desktop-file-utils appstream xvfb xdotool dpkg-dev file lintian man-db groff-base bsdextrautils)
 fi
 if [ "${1:-}" = "--shots" ]; then
   packages+=(imagemagick)

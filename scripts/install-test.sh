@@ -14,7 +14,23 @@ as_root() {
 
 echo "== desktop entry and metainfo"
 desktop-file-validate "data/$id.desktop"
-appstreamcli validate --no-net --explain "data/$id.metainfo.xml"
+# Pedantic: a warning fails the run as an error does.
+appstreamcli validate --pedantic --no-net --explain "data/$id.metainfo.xml"
+
+echo "== manual pages"
+for page in data/man/quorix.6 data/man/quorix-pack.1; do
+  # groff's own complaints: unknown requests, bad escapes, lines it cannot fill
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "install-test: $page: $warnings" >&2; exit 1; }
+  # what apropos and whatis read: the NAME section must parse
+  lexgrog "$page" >/dev/null || { echo "install-test: lexgrog cannot read the NAME line of $page" >&2; exit 1; }
+  # A blank before a comma or a full stop is a separator quoted inside one font request.
+  if LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat man -l "$page" 2>/dev/null | col -b |
+    grep -n '[^[:space:]] [,.;:]\( \|$\)' >&2; then
+    echo "install-test: $page renders a blank before punctuation" >&2
+    exit 1
+  fi
+done
 
 echo "== install into a staging folder"
 stage=$(mktemp -d /tmp/quorix-stage-XXXXXX)
