@@ -16,6 +16,7 @@
 #include "ScreenFlow.h"
 #include "ScreenKit.h"
 #include "SharedState.h"
+#include "Text.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
 
     // File names are bytes in the file system's own encoding, not the single bytes of the texts.
     const std::string programFolder =
-        quorix::AddBackslash(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+        quorix::WithTrailingSeparator(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
     const quorix::FileLayout layout = quorix::FindFileLayout(programFolder, Environment());
     quorix::SharedState state;
     state.RelationMarks = line.parser.isSet(line.relationMarks);
