@@ -60,7 +60,8 @@ desktop-file-validate "$stage/share/applications/$id.desktop"
 # Help and version are answered without any display.
 env -u DISPLAY -u WAYLAND_DISPLAY "$stage/bin/quorix" --help | grep -q -- '--version'
 env -u DISPLAY -u WAYLAND_DISPLAY "$stage/bin/quorix" --version | grep -qx 'quorix [0-9.]*'
-scripts/smoke-run.sh "$stage"
+# This one is ended by SIGTERM, as a logout ends it; the package's below by Quit.
+scripts/smoke-run.sh "$stage" --by-signal
 
 echo "== Debian package"
 deb=$(scripts/build-deb.sh "$build-deb")

@@ -132,6 +132,7 @@ void frmFame::ShowScores() {
 
 void frmFame::ClearScores() {
     ClearTopScores(state_);
+    emit ScoresCleared();
     ShowScores();
 }
 

@@ -14,6 +14,8 @@ namespace quorix::screens {
 class Backdrop;
 
 class frmFame : public QDialog {
+    Q_OBJECT
+
 public:
     frmFame(SharedState& state, QWidget* parent = nullptr);
 
@@ -27,6 +29,10 @@ public:
     QLabel* lblNames = nullptr;
     QLabel* lblNum = nullptr;
     QLabel* Label2 = nullptr;
+
+signals:
+    // The table was cleared: the opener saves it at once.
+    void ScoresCleared();
 
 protected:
     bool event(QEvent* event) override;
