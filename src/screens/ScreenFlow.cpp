@@ -158,6 +158,8 @@ void ScreenFlow::Tell(QWidget* over, const QString& text) {
 }
 
 QString ScreenFlow::TopScoresNotSaved() const {
+    if (state_.TopScoresPath.empty())
+        return QStringLiteral("The top scores could not be saved: there is no home folder to keep them in.");
     // SaveTopScores replaces the file in one step, so the old one is still whole.
     return QStringLiteral("The top scores could not be saved to\r") + QFile::decodeName(state_.TopScoresPath.c_str()) +
            QStringLiteral("\rThe Hall of Fame file has been left as it was.");
