@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "PackFile.h"
+#include "Text.h"
 #include "TopScores.h"
 
 namespace quorix {
@@ -20,7 +21,7 @@ constexpr std::string_view kPackSuffix = ".dat";
 constexpr std::string_view kDefaultDataDirs = "/usr/local/share/:/usr/share/";
 
 std::string Normal(const std::string& folder) {
-    return AddBackslash(std::filesystem::path(folder).lexically_normal().string());
+    return WithTrailingSeparator(std::filesystem::path(folder).lexically_normal().string());
 }
 
 bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
@@ -31,10 +32,10 @@ std::string FindUserFolder(const LayoutEnvironment& environment) {
     if (IsAbsolute(environment.XdgDataHome))
         base = environment.XdgDataHome;
     else if (IsAbsolute(environment.Home))
-        base = AddBackslash(environment.Home) + ".local/share";
+        base = WithTrailingSeparator(environment.Home) + ".local/share";
     else
         return {};
-    return Normal(AddBackslash(base) + std::string(kUserFolderName));
+    return Normal(WithTrailingSeparator(base) + std::string(kUserFolderName));
 }
 
 // The installed packs: beside the program's own prefix first, so that a copy installed into any
@@ -46,7 +47,7 @@ std::string FindInstalledFolder(const std::string& programFolder, const LayoutEn
     while (start <= dirs.size()) {
         const std::size_t end = std::min(dirs.find(':', start), dirs.size());
         const std::string dir = dirs.substr(start, end - start);
-        if (IsAbsolute(dir)) candidates.push_back(Normal(AddBackslash(dir) + std::string(kInstalledFolderName)));
+        if (IsAbsolute(dir)) candidates.push_back(Normal(WithTrailingSeparator(dir) + std::string(kInstalledFolderName)));
         start = end + 1;
     }
     for (const std::string& candidate : candidates)
@@ -78,16 +79,16 @@ bool FolderIsWritable(const std::string& folder) { return ::access(folder.c_str(
 
 FileLayout FileLayout::Portable(const std::string& programFolder) {
     FileLayout layout;
-    layout.ProgramFolder = AddBackslash(programFolder);
+    layout.ProgramFolder = WithTrailingSeparator(programFolder);
     layout.PackFolders = {layout.ProgramFolder};
     layout.ScoresFolder = layout.ProgramFolder;
     return layout;
 }
 
-std::string FileLayout::TopScoresPath() const { return AddBackslash(ScoresFolder) + std::string(kTopScoresFile); }
+std::string FileLayout::TopScoresPath() const { return WithTrailingSeparator(ScoresFolder) + std::string(kTopScoresFile); }
 
 std::string FileLayout::TopScoresSeedPath() const {
-    return ScoresSeedFolder.empty() ? std::string() : AddBackslash(ScoresSeedFolder) + std::string(kTopScoresFile);
+    return ScoresSeedFolder.empty() ? std::string() : WithTrailingSeparator(ScoresSeedFolder) + std::string(kTopScoresFile);
 }
 
 std::string FileLayout::PackFolderFor(std::string_view packName) const {
@@ -95,7 +96,7 @@ std::string FileLayout::PackFolderFor(std::string_view packName) const {
     if (IsPlainFileName(packName)) {
         for (const std::string& folder : PackFolders) {
             std::error_code error;
-            if (std::filesystem::is_regular_file(AddBackslash(folder) + std::string(packName), error)) return folder;
+            if (std::filesystem::is_regular_file(WithTrailingSeparator(folder) + std::string(packName), error)) return folder;
         }
     }
     return PackFolders.front();

@@ -21,7 +21,7 @@ namespace {
 class DialogNotifier : public Notifier {
 public:
     explicit DialogNotifier(Dialogs& dialogs) : dialogs_(dialogs) {}
-    void ShowMessage(const std::string& text) override { dialogs_.Message(nullptr, Bytes(text)); }
+    void ShowMessage(const std::string& text) override { dialogs_.Message(nullptr, FromLatin1(text)); }
 
 private:
     Dialogs& dialogs_;
@@ -44,10 +44,6 @@ private:
 };
 
 }  // namespace
-
-ScreenFlow::ScreenFlow(SharedState& state, const std::string& programFolder, SettingsStore& store, Dialogs& dialogs,
-                       RandomSource& random, QObject* parent)
-    : ScreenFlow(state, FileLayout::Portable(programFolder), store, dialogs, random, parent) {}
 
 ScreenFlow::ScreenFlow(SharedState& state, FileLayout layout, SettingsStore& store, Dialogs& dialogs,
                        RandomSource& random, QObject* parent)

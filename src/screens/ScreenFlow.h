@@ -26,8 +26,6 @@ class ScreenFlow : public QObject {
     Q_OBJECT
 
 public:
-    ScreenFlow(SharedState& state, const std::string& programFolder, SettingsStore& store, Dialogs& dialogs,
-               RandomSource& random, QObject* parent = nullptr);
     ScreenFlow(SharedState& state, FileLayout layout, SettingsStore& store, Dialogs& dialogs, RandomSource& random,
                QObject* parent = nullptr);
     ~ScreenFlow() override;

@@ -131,11 +131,11 @@ QFont NamedFont(const QString& family, double pointSize, bool bold) {
 
 // --- Texts ------------------------------------------------------------------------------------
 
-QString Bytes(const std::string& bytes) {
+QString FromLatin1(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-std::string ToBytes(const QString& text) {
+std::string ToLatin1(const QString& text) {
     const QByteArray latin = text.toLatin1();
     return std::string(latin.constData(), static_cast<size_t>(latin.size()));
 }
@@ -144,7 +144,7 @@ QString LineBreaks(QString text) {
     return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-QString LinesText(const std::string& text) { return LineBreaks(Bytes(text)); }
+QString LinesText(const std::string& text) { return LineBreaks(FromLatin1(text)); }
 
 QString ShownText(const std::string& caption) {
     QString lines = LinesText(caption);

@@ -54,8 +54,8 @@ void RegisterFonts();
 QFont NamedFont(const QString& family, double pointSize, bool bold);
 
 // --- Texts ------------------------------------------------------------------------------------
-QString Bytes(const std::string& bytes);   // single bytes (Latin-1) to text
-std::string ToBytes(const QString& text);  // back; a character outside Latin-1 becomes '?'
+QString FromLatin1(const std::string& bytes);   // single bytes (Latin-1) to text
+std::string ToLatin1(const QString& text);  // back; a character outside Latin-1 becomes '?'
 // A label caption as shown: a CR is a line break, "&&" is one "&", a single "&" stays as it is.
 QString ShownText(const std::string& caption);
 // A CR (or CR LF) is a line break; nothing else changes. For message boxes and prompts.

@@ -43,9 +43,6 @@ QPushButton* MakeOptionsButton(QWidget* parent, const char* objectName, const ch
 
 }  // namespace
 
-frmOptions::frmOptions(SharedState& state, const std::string& programFolder, QWidget* parent)
-    : frmOptions(state, FileLayout::Portable(programFolder), parent) {}
-
 frmOptions::frmOptions(SharedState& state, FileLayout layout, QWidget* parent)
     : QDialog(parent), state_(state), layout_(std::move(layout)) {
     backdrop_ = SetUpWindow(this, "frmOptions", "Game Options", true, kOuterWidth, kOuterHeight);

@@ -44,6 +44,19 @@ constexpr int kMarkInset = 6;
 constexpr int kMarkWidth = 12;
 constexpr int kMarkHalfHeight = 6;
 constexpr int kBarAboveLine = 60;  // twips: the bar's top lies this far above its line's top
+constexpr int kUnderlineBelowBar = 80;
+// Where the highlight bar and the underline stand until the first puzzle has a current line.
+constexpr int kDesignBarTop = 4080;
+constexpr int kDesignUnderlineTop = 5040;
+
+// The bar stands behind the current line; before any puzzle it keeps its place from the design.
+int BarTop(int currentLine) {
+    if (currentLine < 1) return kDesignBarTop;
+    return kWordTop + kWordSpacing * (currentLine - 1) - kBarAboveLine;
+}
+int UnderlineTop(int currentLine) {
+    return currentLine < 1 ? kDesignUnderlineTop : BarTop(currentLine) + kUnderlineBelowBar;
+}
 
 // A row of the puzzle in the fixed-width font. Centring counts the trailing blank of the spread
 // form like any other character, so that the underline row, which ends in blanks, is centred on
@@ -114,15 +127,11 @@ QColor ToColour(const Rgb& rgb) { return QColor(rgb.Red, rgb.Green, rgb.Blue); }
 // What a screen reader says for a caption: the spread form's added blanks and the padding go.
 QString Spoken(const std::string& caption, bool spread) {
     std::string plain = spread ? Unspread(caption) : caption;
-    QString text = Bytes(plain).simplified();
+    QString text = FromLatin1(plain).simplified();
     return text;
 }
 
 }  // namespace
-
-frmQuorix::frmQuorix(SharedState& state, const std::string& programFolder, Dialogs& dialogs, RandomSource& random,
-                     QWidget* parent)
-    : frmQuorix(state, FileLayout::Portable(programFolder), dialogs, random, parent) {}
 
 frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, RandomSource& random, QWidget* parent)
     : QWidget(parent),
@@ -142,7 +151,7 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     SetOpaqueBackground(Label4, Qt::white);
     SetSunkenBorder(Label4);
 
-    lblPtr = MakeRowLabel(this, "lblPtr", kWordLeft, 4080, kWordWidth, 375);
+    lblPtr = MakeRowLabel(this, "lblPtr", kWordLeft, kDesignBarTop, kWordWidth, 375);
     SetOpaqueBackground(lblPtr, system.color(QPalette::Base));
 
     for (int n = kMaxLines; n >= 1; --n) {
@@ -179,13 +188,13 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     lblSolved = MakeLabel(this, "lblSolved", 400, 4680, 7815, 495);
     lblSolved->setFont(NamedFont("Tahoma", 9.75, true));
     SetTextColour(lblSolved, Qt::white);
-    lblSolved->setText(Bytes(std::string(kSolvedCaption)));
+    lblSolved->setText(FromLatin1(std::string(kSolvedCaption)));
     lblSolved->hide();
 
     Overlay = MakeLabel(this, "Overlay", 360, 840, 5775, 3615);
     Overlay->installEventFilter(this);
 
-    lblUnderln = MakeRowLabel(this, "lblUnderln", kWordLeft, 5040, kWordWidth, 375);
+    lblUnderln = MakeRowLabel(this, "lblUnderln", kWordLeft, kDesignUnderlineTop, kWordWidth, 375);
     SetTextColour(lblUnderln, system.color(QPalette::Text));
 
     txtGuess = new QLineEdit(this);
@@ -195,7 +204,7 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     txtGuess->setMaxLength(std::numeric_limits<int>::max());  // no length limit
     PlaceTwips(txtGuess, 6360, 1200, 1800, 360);
     connect(txtGuess, &QLineEdit::textEdited, this, [this](const QString& text) {
-        game_.SetGuessText(ToBytes(text));
+        game_.SetGuessText(ToLatin1(text));
         CopyBoard();
     });
 
@@ -291,11 +300,11 @@ void frmQuorix::CopyBoard() {
         words[n]->setText(ShownText(board.WordCaption[n]));
         SetTextColour(words[n], ToColour(board.WordColour[n]));
     }
-    PlaceTwips(lblPtr, kWordLeft, board.PtrTop, kWordWidth, 375);
+    PlaceTwips(lblPtr, kWordLeft, BarTop(game_.CurrentLine), kWordWidth, 375);
     SetOpaqueBackground(lblPtr, board.PtrColour ? ToColour(*board.PtrColour)
                                                 : QApplication::palette().color(QPalette::Base));
-    PlaceTwips(lblUnderln, kWordLeft, board.UnderlnTop, kWordWidth, 375);
-    lblUnderln->setText(Bytes(board.UnderlnCaption));
+    PlaceTwips(lblUnderln, kWordLeft, UnderlineTop(game_.CurrentLine), kWordWidth, 375);
+    lblUnderln->setText(FromLatin1(board.UnderlnCaption));
 
     for (int k = 0; k < kLetterCount; ++k) cmdLetters[k]->setVisible(board.LetterVisible[k]);
     lblLttrs->setVisible(board.LttrsVisible);
@@ -308,7 +317,7 @@ void frmQuorix::CopyBoard() {
 
     // Only what the player types reaches the game as an edit; a copy that changes nothing keeps
     // the cursor where it is.
-    const QString guess = Bytes(board.GuessText);
+    const QString guess = FromLatin1(board.GuessText);
     if (txtGuess->text() != guess) {
         const QSignalBlocker blocker(txtGuess);
         txtGuess->setText(guess);
@@ -540,7 +549,7 @@ void frmQuorix::cmdHelpClick() {
 void frmQuorix::ShowMessage(const std::string& text) {
     CopyBoard();
     Announce();
-    dialogs_.Message(this, Bytes(text));
+    dialogs_.Message(this, FromLatin1(text));
 }
 
 void frmQuorix::Beep() { dialogs_.Beep(); }
@@ -548,10 +557,10 @@ void frmQuorix::Beep() { dialogs_.Beep(); }
 std::string frmQuorix::InputBox(const std::string& title, const std::string& prompt) {
     CopyBoard();
     Announce();
-    const std::optional<QString> answer = dialogs_.Input(this, Bytes(title), Bytes(prompt));
+    const std::optional<QString> answer = dialogs_.Input(this, FromLatin1(title), FromLatin1(prompt));
     // the game asks for a name only for a score that enters the Hall of Fame
     fameEntry_ = true;
-    return answer ? ToBytes(*answer) : std::string();
+    return answer ? ToLatin1(*answer) : std::string();
 }
 
 void frmQuorix::ShowFame() {

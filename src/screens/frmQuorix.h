@@ -33,8 +33,6 @@ class frmQuorix : public QWidget, public GameHost {
     Q_OBJECT
 
 public:
-    frmQuorix(SharedState& state, const std::string& programFolder, Dialogs& dialogs, RandomSource& random,
-              QWidget* parent = nullptr);
     frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, RandomSource& random,
               QWidget* parent = nullptr);
     ~frmQuorix() override;

@@ -8,6 +8,7 @@
 
 #include "Settings.h"
 #include "TempFolder.h"
+#include "Text.h"
 #include "TopScores.h"
 
 namespace quorix {
@@ -38,7 +39,7 @@ protected:
         for (const char* dir : {"prefix/bin", "prefix/share/quorix", "home", "system/quorix", "portable"})
             fs::create_directories(root.file(dir));
     }
-    std::string Dir(const std::string& name) const { return AddBackslash(root.file(name)); }
+    std::string Dir(const std::string& name) const { return WithTrailingSeparator(root.file(name)); }
     void Pack(const std::string& folder, const std::string& name, const std::vector<std::string>& lines) const {
         WritePackAt(Dir(folder) + name, lines);
     }
@@ -189,6 +190,40 @@ TEST_F(FileLayoutTest, ASeedThatCannotBeReadIsNamedAndNothingIsSavedFromIt) {
     MemorySettingsStore store;
     EXPECT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Withheld);
     EXPECT_FALSE(fs::exists(state.TopScoresPath));
+}
+
+TEST_F(FileLayoutTest, ASeedThatBecomesUnreadableBeforeTheSaveIsNotSavedFrom) {
+    // Fault guarded: a seed that could no longer be read was taken as an empty table, and the save
+    // wrote the player's file from it.
+    Pack("portable", "PuzzlePack01.dat", kSmallPack);
+    const std::string seed = Dir("portable") + "TopScores.ini";
+    WriteFile(seed, "300~Beside\r\n");
+    const FileLayout layout = FindFileLayout(Dir("portable"), Environment(), ReadOnly);
+    SharedState state;
+    LoadTopScores(state, layout);
+    ASSERT_EQ(state.TopScoreTable[0].Name, "Beside");
+    state.NewTopScores.push_back({" 2.", "Mine", "200"});
+    fs::remove(seed);
+    ASSERT_EQ(::mkfifo(seed.c_str(), 0600), 0);
+    MemorySettingsStore store;
+    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Failed);
+    EXPECT_FALSE(fs::exists(state.TopScoresPath));
+}
+
+TEST(PackFileNameTest, PuzzlePackAnythingDat) {
+    struct Case {
+        const char* name;
+        bool pack;
+    } cases[] = {
+        {"PuzzlePack01.dat", true}, {"PuzzlePack.dat", true},  // "anything" may be nothing
+        {"PuzzlePack Zoo.dat", true}, {"PuzzlePack.da", false}, {"PuzzlePack", false},
+        {"PuzzlePac.dat", false},   {"xPuzzlePack01.dat", false}, {"PuzzlePack01.dat.bak", false},
+        {"puzzlepack01.dat", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsPackFileName(c.name), c.pack);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
@@ -42,10 +43,10 @@ protected:
         state.SettingsSection = std::string(kSettingsSection);
         StoreSetting(store, state.SettingsSection, kKeyOptions, options);
         StoreSetting(store, state.SettingsSection, kKeyPuzzlePack, "PuzzlePack01.dat");
-        StartGame(state, folder.Path(), store, notifier);
+        StartGame(state, FileLayout::Portable(folder.Path()), store, notifier);
         // No score of these tests enters the Hall of Fame unless a test clears the table.
         for (TopScoreRow& row : state.TopScoreTable) row.Score = "9999";
-        window = std::make_unique<frmQuorix>(state, folder.Path(), dialogs, random);
+        window = std::make_unique<frmQuorix>(state, FileLayout::Portable(folder.Path()), dialogs, random);
         QObject::connect(window->announcer(), &Announcer::Announced, [this](const QString& text) { said << text; });
         window->show();
         QEvent activate(QEvent::WindowActivate);
@@ -247,6 +248,30 @@ TEST_F(ScreenReaderTest, EveryActionIsAnnounced) {
     EXPECT_EQ(dialogs.messages, std::vector<QString>({"You are already at the first puzzle."}));
 }
 
+TEST_F(ScreenReaderTest, AGameTypeChangedInOptionsOnAnUntouchedPuzzleIsAnnounced) {
+    // Fault guarded: the same line and the same score read as "nothing changed", so switching an
+    // untouched puzzle to Scrambled left the player hearing nothing of the shuffled letters.
+    Open();
+    const QStringList hidden = Said();
+    ModalAnswer options([&](QWidget* modal) {
+        QTest::mouseClick(testing::Control<QRadioButton>(modal, "optScramble"), Qt::LeftButton);
+        Click(testing::Control<QPushButton>(modal, "cmdReturn"));
+    });
+    Click(window->cmdOpts);
+    EXPECT_EQ(options.answered, 1);
+    ASSERT_EQ(state.GameType, kScrambled);
+    const QStringList said = Said();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith("Puzzle 1 of 3")) << said[0].toStdString();
+    // the shuffled letters of the current line are what changed
+    EXPECT_NE(QStringList{said[0]}, hidden);
+
+    // Okay with nothing changed sets nothing up and says nothing
+    ModalAnswer unchanged([&](QWidget* modal) { Click(testing::Control<QPushButton>(modal, "cmdReturn")); });
+    Click(window->cmdOpts);
+    EXPECT_EQ(Said(), QStringList());
+}
+
 TEST_F(ScreenReaderTest, HallOfFameEntryIsAnnouncedBeforeItsWindowOpens) {
     Open();
     for (TopScoreRow& row : state.TopScoreTable) row.Score = "100";
@@ -411,7 +436,7 @@ TEST(RelationMarksSetting, OffUnlessThePlayerTurnsThemOn) {
         SharedState state;
         state.SettingsSection = std::string(kSettingsSection);
         if (*text) StoreSetting(store, state.SettingsSection, kKeyRelationMarks, text);
-        LoadSettings(state, folder.Path(), store);
+        LoadSettings(state, FileLayout::Portable(folder.Path()), store);
         EXPECT_EQ(state.RelationMarks, on);
     }
     // The command line turns them on whatever the setting says.
@@ -421,7 +446,7 @@ TEST(RelationMarksSetting, OffUnlessThePlayerTurnsThemOn) {
     state.SettingsSection = std::string(kSettingsSection);
     StoreSetting(store, state.SettingsSection, kKeyRelationMarks, "false");
     state.RelationMarks = true;
-    LoadSettings(state, folder.Path(), store);
+    LoadSettings(state, FileLayout::Portable(folder.Path()), store);
     EXPECT_TRUE(state.RelationMarks);
 }
 

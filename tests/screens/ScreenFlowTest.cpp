@@ -45,7 +45,7 @@ protected:
     }
 
     void Start() {
-        flow = std::make_unique<ScreenFlow>(state, folder.Path(), store, dialogs, random);
+        flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), store, dialogs, random);
         finished = std::make_unique<QSignalSpy>(flow.get(), &ScreenFlow::Finished);
         flow->Start();
     }
@@ -104,7 +104,7 @@ TEST_F(FlowTest, LeavingTheGameWindowSavesEverythingAndEnds) {
         const QString iniPath = programFolder.File("settings/Quorix.ini");
         QtSettingsStore settings(iniPath);
         state = SharedState{};
-        ScreenFlow flow(state, programFolder.Path(), settings, dialogs, random);
+        ScreenFlow flow(state, FileLayout::Portable(programFolder.Path()), settings, dialogs, random);
         QSignalSpy ended(&flow, &ScreenFlow::Finished);
         flow.Start();
         Click(flow.Intro()->cmdPlay);
@@ -270,7 +270,7 @@ TEST_F(FlowTest, SettingsThatCannotBeSavedAreTold) {
     const QString iniPath = folder.File("Quorix.conf");
     ASSERT_TRUE(QDir(folder.File("")).mkdir("Quorix.conf"));
     QtSettingsStore settings(iniPath);
-    flow = std::make_unique<ScreenFlow>(state, folder.Path(), settings, dialogs, random);
+    flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), settings, dialogs, random);
     finished = std::make_unique<QSignalSpy>(flow.get(), &ScreenFlow::Finished);
     flow->Start();
     PlayGame();

@@ -49,7 +49,7 @@ protected:
 // A wide name ran on under the score column.
 TEST_F(FameTest, AWideNameIsCutWhereTheScoresBeginAndKeptWholeElsewhere) {
     const QString wide(25, QLatin1Char('W'));
-    state.TopScoreTable[4].Name = ToBytes(wide);
+    state.TopScoreTable[4].Name = ToLatin1(wide);
     state.TopScoreTable[4].Score = "5";
     window->ShowScores();
     const QImage shot = window->grab().toImage();
@@ -86,7 +86,7 @@ TEST_F(FameTest, ShowScoresWritesTheRowsAsStoredButCutsLongNames) {
     // The stored rank " 1." shows without its blank.
     EXPECT_EQ(ranks[0], "1.");
     EXPECT_EQ(ranks[9], "10.");
-    EXPECT_EQ(names[0], Bytes(kLongName.substr(0, 25)));
+    EXPECT_EQ(names[0], FromLatin1(kLongName.substr(0, 25)));
     EXPECT_EQ(state.TopScoreTable[0].Name, kLongName);
     // Markup in a name shows as typed; a doubled ampersand shows as one, as in every label.
     EXPECT_EQ(names[1], "<b>Ann</b>");

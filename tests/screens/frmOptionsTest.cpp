@@ -40,7 +40,7 @@ protected:
     }
 
     std::unique_ptr<frmOptions> Open() {
-        auto window = std::make_unique<frmOptions>(state, folder.Path());
+        auto window = std::make_unique<frmOptions>(state, FileLayout::Portable(folder.Path()));
         window->show();
         return window;
     }
@@ -153,7 +153,7 @@ TEST_F(OptionsTest, APackNameMatchingNoFileSelectsNothingAndOkayEmptiesIt) {
 
 TEST_F(OptionsTest, AnEmptyFolderListsNothingAndOkayEmptiesThePackName) {
     ProgramFolder empty;
-    frmOptions window(state, empty.Path());
+    frmOptions window(state, FileLayout::Portable(empty.Path()));
     window.show();
     EXPECT_EQ(window.lbxPacks->count(), 0);
     QTest::mouseClick(window.cmdReturn, Qt::LeftButton);

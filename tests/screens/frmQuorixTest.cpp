@@ -53,8 +53,8 @@ protected:
         state.SettingsSection = std::string(kSettingsSection);
         StoreSetting(store, state.SettingsSection, kKeyOptions, options);
         StoreSetting(store, state.SettingsSection, kKeyPuzzlePack, pack);
-        StartGame(state, folder.Path(), store, notifier);
-        window = std::make_unique<frmQuorix>(state, folder.Path(), dialogs, random);
+        StartGame(state, FileLayout::Portable(folder.Path()), store, notifier);
+        window = std::make_unique<frmQuorix>(state, FileLayout::Portable(folder.Path()), dialogs, random);
         window->show();
     }
 
@@ -120,7 +120,7 @@ TEST_F(GameWindowTest, LettersUncoverOrCostAndLeaveTheRow) {
     EXPECT_EQ(Word(2), "l _ _ _ _ ");
     EXPECT_FALSE(window->LetterButton('l')->isVisibleTo(window.get()));
     EXPECT_GT(window->game().PuzzleScore, 200);
-    EXPECT_EQ(Score(), Bytes(window->game().board.ScoreCaption));
+    EXPECT_EQ(Score(), FromLatin1(window->game().board.ScoreCaption));
     EXPECT_EQ(window->txtGuess->text(), "");  // every letter press empties the guess box
     EXPECT_EQ(window->focusWidget(), window->txtGuess);
 
@@ -361,7 +361,7 @@ TEST_F(GameWindowTest, OptionsSetUpAgainOnlyWhatChanged) {
                                                                       : "Select letter to be positioned correctly...");
         } else {
             EXPECT_EQ(Word(2), "c _ _ _ ");
-            EXPECT_EQ(Score(), Bytes(window->game().board.ScoreCaption));
+            EXPECT_EQ(Score(), FromLatin1(window->game().board.ScoreCaption));
             EXPECT_LT(window->game().PuzzleScore, 200);
         }
         if (std::string(c.pack) == "PuzzlePack02.dat") {
@@ -480,7 +480,7 @@ TEST(GameWindowLayout, ControlsStandInTheirPlacesFrontToBack) {
     FakeDialogs dialogs;
     FixedRandomSource random;
     // Before its first activation the window is as laid out.
-    frmQuorix window(state, "/nonexistent/", dialogs, random);
+    frmQuorix window(state, FileLayout::Portable("/nonexistent/"), dialogs, random);
     std::vector<testing::ControlPlace> table = {
         {"Picture1", 6360, 3480, 1410, 1365},
         {"hscrPuzz", 2680, 320, 3375, 200},
