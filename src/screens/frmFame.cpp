@@ -100,7 +100,6 @@ frmFame::frmFame(SharedState& state, QWidget* parent) : QDialog(parent), state_(
 
     const QFont columns = NamedFont("Tahoma", 9.75, false);
     const QFont buttons = NamedFont("Tahoma", 8.25, false);
-    const QPalette system = QApplication::palette();
 
     // Built back to front, so that each control is raised above the ones before it.
     Label2 = MakeLabel(this, "Label2", 240, 240, 4095, 2655);
@@ -109,18 +108,18 @@ frmFame::frmFame(SharedState& state, QWidget* parent) : QDialog(parent), state_(
 
     lblNum = MakeLabel(this, "lblNum", 480, 360, 495, 2415);
     lblNum->setFont(columns);
-    SetOpaqueBackground(lblNum, system.color(QPalette::Base));
-    SetTextColour(lblNum, system.color(QPalette::Text));
+    SetOpaqueBackground(lblNum, kSystemWindow);
+    SetTextColour(lblNum, kSystemWindowText);
 
     lblNames = new NameColumn(this, Px(kScoresLeft) - Px(960));
     SetUpLabel(lblNames, "lblNames", 960, 360, 2655, 2415);
     lblNames->setFont(columns);
-    SetTextColour(lblNames, system.color(QPalette::Text));
+    SetTextColour(lblNames, kSystemWindowText);
 
     lblScores = MakeLabel(this, "lblScores", kScoresLeft, 360, 855, 2415);
     lblScores->setFont(columns);
     lblScores->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    SetTextColour(lblScores, system.color(QPalette::Text));
+    SetTextColour(lblScores, kSystemWindowText);
 
     // A name is one line of its column however long it is: the column cuts it, never wraps it.
     for (QLabel* column : {lblNum, lblNames, lblScores}) column->setWordWrap(false);

@@ -27,7 +27,10 @@ QRadioButton* MakeOption(QWidget* parent, const char* objectName, const char* ca
     auto* option = new QRadioButton(QString::fromLatin1(caption), parent);
     option->setObjectName(QLatin1String(objectName));
     option->setFont(NamedFont("Tahoma", 8.25, true));
-    // A button fills its background with the button colour unless told to use the window's.
+    // It stands on the white panel: its mark and ring are drawn in the laid-out colours too, or a
+    // dark desktop palette leaves the chosen type barely visible. A button fills its background
+    // with the button colour unless told to use the window's.
+    option->setPalette(LaidOutPalette());
     option->setBackgroundRole(QPalette::Window);
     SetOpaqueBackground(option, Qt::white);
     SetTextColour(option, Qt::black);

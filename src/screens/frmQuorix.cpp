@@ -113,6 +113,7 @@ private:
 RowLabel* MakeRowLabel(QWidget* parent, const char* name, int left, int top, int width, int height) {
     auto* label = new RowLabel(parent);
     label->setObjectName(QLatin1String(name));
+    label->setPalette(LaidOutPalette());
     label->setTextFormat(Qt::PlainText);
     label->setContentsMargins(0, 0, 0, 0);
     label->setWordWrap(false);
@@ -144,7 +145,6 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     InstallAccessibleInterfaces();
     backdrop_ = SetUpWindow(this, "frmQuorix", "Quorix", false, kOuterWidth, kOuterHeight);
 
-    const QPalette system = QApplication::palette();
     const QFont tahoma = NamedFont("Tahoma", 8.25, false);
 
     // Built back to front: each control is drawn over the ones made before it.
@@ -153,7 +153,7 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     SetSunkenBorder(Label4);
 
     lblPtr = MakeRowLabel(this, "lblPtr", kWordLeft, kDesignBarTop, kWordWidth, 375);
-    SetOpaqueBackground(lblPtr, system.color(QPalette::Base));
+    SetOpaqueBackground(lblPtr, kSystemWindow);
 
     for (int n = kMaxLines; n >= 1; --n) {
         const std::string name = "word" + std::to_string(n);
@@ -184,7 +184,7 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     SetTextColour(lblPuzzNum, Qt::white);
 
     Label2 = MakeLabel(this, "Label2", 2640, 263, 3495, 300);
-    SetOpaqueBackground(Label2, system.color(QPalette::Button));
+    SetOpaqueBackground(Label2, kSystemButtonFace);
 
     lblSolved = MakeLabel(this, "lblSolved", 400, 4680, 7815, 495);
     lblSolved->setFont(NamedFont("Tahoma", 9.75, true));
@@ -196,7 +196,7 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     Overlay->installEventFilter(this);
 
     lblUnderln = MakeRowLabel(this, "lblUnderln", kWordLeft, kDesignUnderlineTop, kWordWidth, 375);
-    SetTextColour(lblUnderln, system.color(QPalette::Text));
+    SetTextColour(lblUnderln, kSystemWindowText);
 
     txtGuess = new QLineEdit(this);
     txtGuess->setObjectName("txtGuess");
@@ -406,8 +406,7 @@ void frmQuorix::CopyBoard() {
         SetTextColour(words[n], ToColour(board.WordColour[n]));
     }
     PlaceTwips(lblPtr, kWordLeft, BarTop(game_.CurrentLine), kWordWidth, 375);
-    SetOpaqueBackground(lblPtr, board.PtrColour ? ToColour(*board.PtrColour)
-                                                : QApplication::palette().color(QPalette::Base));
+    SetOpaqueBackground(lblPtr, board.PtrColour ? ToColour(*board.PtrColour) : kSystemWindow);
     PlaceTwips(lblUnderln, kWordLeft, UnderlineTop(game_.CurrentLine), kWordWidth, 375);
     lblUnderln->setText(FromLatin1(board.UnderlnCaption));
 

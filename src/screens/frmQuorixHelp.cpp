@@ -165,8 +165,6 @@ frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
     tbxText->setFont(tahoma9);
     SetTextColour(tbxText, Qt::black);
 
-    // The name reads as one word across three labels: the first piece ends at its label's right
-    // edge, where the middle label begins, and the middle piece fills the middle label up to the last.
     Label4 = MakeLabel(this, "Label4", 5160, 600, 615, 495);
     Label4->setFont(title);
     SetTextColour(Label4, Qt::black);
@@ -180,8 +178,9 @@ frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
     Label12 = MakeLabel(this, "Label12", 3600, 600, 1575, 495);
     Label12->setFont(title);
     SetTextColour(Label12, QColor(0, 64, 0));
-    Label12->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Label12->setText("Qu");
+    // Side by side from their widths, as on the intro window.
+    LayTitle(Label12, Label4, Label3, Label6->geometry());
 
     Label5 = MakeLabel(this, "Label5", 3120, 1320, 4335, 255);
     Label5->setFont(NamedFont("Tahoma", 8.25, true));

@@ -192,5 +192,39 @@ TEST_F(FileLayoutTest, ASeedThatCannotBeReadIsNamedAndNothingIsSavedFromIt) {
     EXPECT_FALSE(fs::exists(state.TopScoresPath));
 }
 
+TEST_F(FileLayoutTest, ASeedThatBecomesUnreadableBeforeTheSaveIsNotSavedFrom) {
+    // Fault guarded: a seed that could no longer be read was taken as an empty table, and the save
+    // wrote the player's file from it.
+    Pack("portable", "PuzzlePack01.dat", kSmallPack);
+    const std::string seed = Dir("portable") + "TopScores.ini";
+    WriteFile(seed, "300~Beside\r\n");
+    const FileLayout layout = FindFileLayout(Dir("portable"), Environment(), ReadOnly);
+    SharedState state;
+    LoadTopScores(state, layout);
+    ASSERT_EQ(state.TopScoreTable[0].Name, "Beside");
+    state.NewTopScores.push_back({" 2.", "Mine", "200"});
+    fs::remove(seed);
+    ASSERT_EQ(::mkfifo(seed.c_str(), 0600), 0);
+    MemorySettingsStore store;
+    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Failed);
+    EXPECT_FALSE(fs::exists(state.TopScoresPath));
+}
+
+TEST(PackFileNameTest, PuzzlePackAnythingDat) {
+    struct Case {
+        const char* name;
+        bool pack;
+    } cases[] = {
+        {"PuzzlePack01.dat", true}, {"PuzzlePack.dat", true},  // "anything" may be nothing
+        {"PuzzlePack Zoo.dat", true}, {"PuzzlePack.da", false}, {"PuzzlePack", false},
+        {"PuzzlePac.dat", false},   {"xPuzzlePack01.dat", false}, {"PuzzlePack01.dat.bak", false},
+        {"puzzlepack01.dat", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsPackFileName(c.name), c.pack);
+    }
+}
+
 }  // namespace
 }  // namespace quorix

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <functional>
@@ -246,6 +247,30 @@ TEST_F(ScreenReaderTest, EveryActionIsAnnounced) {
         EXPECT_EQ(Said(), step.said);
     }
     EXPECT_EQ(dialogs.messages, std::vector<QString>({"You are already at the first puzzle."}));
+}
+
+TEST_F(ScreenReaderTest, AGameTypeChangedInOptionsOnAnUntouchedPuzzleIsAnnounced) {
+    // Fault guarded: the same line and the same score read as "nothing changed", so switching an
+    // untouched puzzle to Scrambled left the player hearing nothing of the shuffled letters.
+    Open();
+    const QStringList hidden = Said();
+    ModalAnswer options([&](QWidget* modal) {
+        QTest::mouseClick(testing::Control<QRadioButton>(modal, "optScramble"), Qt::LeftButton);
+        Click(testing::Control<QPushButton>(modal, "cmdReturn"));
+    });
+    Click(window->cmdOpts);
+    EXPECT_EQ(options.answered, 1);
+    ASSERT_EQ(state.GameType, kScrambled);
+    const QStringList said = Said();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith("Puzzle 1 of 3")) << said[0].toStdString();
+    // the shuffled letters of the current line are what changed
+    EXPECT_NE(QStringList{said[0]}, hidden);
+
+    // Okay with nothing changed sets nothing up and says nothing
+    ModalAnswer unchanged([&](QWidget* modal) { Click(testing::Control<QPushButton>(modal, "cmdReturn")); });
+    Click(window->cmdOpts);
+    EXPECT_EQ(Said(), QStringList());
 }
 
 TEST_F(ScreenReaderTest, HallOfFameEntryIsAnnouncedBeforeItsWindowOpens) {
