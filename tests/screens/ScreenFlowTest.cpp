@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -267,7 +268,9 @@ TEST_F(FlowTest, ANewEntryAndClearScoresReachTheFileAtOnce) {
 
     QByteArray afterClear;
     ModalAnswer clear([&](QWidget* modal) {
+        ModalAnswer yes([](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
         Click(Control<QPushButton>(modal, "cmdClearHF"));
+        EXPECT_EQ(yes.answered, 1);
         afterClear = folder.Read("TopScores.ini");
         Click(Control<QPushButton>(modal, "cmdReturn"));
     });
