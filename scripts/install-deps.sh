@@ -28,7 +28,7 @@ if $tests; then
 fi
 # The install and package test: validators, a virtual display to play on, the package tools.
 if $tests || $shots; then
-  packages+=(desktop-file-utils appstream xvfb xdotool dpkg-dev file)
+  packages+=(desktop-file-utils appstream xvfb xdotool dpkg-dev file lintian man-db groff-base bsdextrautils)
 fi
 if $shots; then
   packages+=(imagemagick)

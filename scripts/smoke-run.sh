@@ -7,7 +7,8 @@
 #
 #   scripts/smoke-run.sh PREFIX [--shots FOLDER]
 #
-# PREFIX is where the game is installed (bin/quorix, share/quorix/). With --shots, pictures of
+# PREFIX is where the game is installed (bin/quorix, or games/quorix as Debian keeps it, and
+# share/quorix/). With --shots, pictures of
 # the intro, a puzzle in play, the Hall of Fame and Game Options are written into FOLDER.
 # Needs Xvfb, xdotool and ImageMagick's import (for --shots).
 set -euo pipefail
@@ -15,8 +16,10 @@ set -euo pipefail
 prefix=$(cd "$1" && pwd)
 shots=""
 if [ "${2:-}" = "--shots" ]; then shots=$(mkdir -p "$3" && cd "$3" && pwd); fi
-game="$prefix/bin/quorix"
-packtool="$prefix/bin/quorix-pack"
+programs="$prefix/bin"
+[ -x "$prefix/games/quorix" ] && programs="$prefix/games"
+game="$programs/quorix"
+packtool="$programs/quorix-pack"
 [ -x "$game" ] || { echo "smoke-run: no game at $game" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/quorix-smoke-XXXXXX)
@@ -42,7 +45,7 @@ printf '%s\n' "Quorix v1.2 Puzzle File" "03Swarm,Stoasty,Acold," "03Sfast,Squick
 "$packtool" encode "$work/mine.txt" "$data/Quorix/PuzzlePackZZ.dat"
 
 # The install tree must not change while the game runs.
-find "$prefix/bin" "$prefix/share/quorix" -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N >"$work/tree.before"
+find "$programs" "$prefix/share/quorix" -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N >"$work/tree.before"
 
 # A display of its own, on the first free number, so that parallel runs never meet.
 exec 3>"$work/display"
@@ -150,6 +153,6 @@ settings="$config/Quorix/Quorix.conf"
 grep -qx 'PuzzlePack=PuzzlePackZZ.dat' "$settings" || fail "the player's pack was not chosen in Game Options"
 found=$(find "$work" "$prefix" -name TopScores.ini | grep -vx "$scores" || true)
 [ -z "$found" ] || fail "a Hall of Fame elsewhere: $found"
-find "$prefix/bin" "$prefix/share/quorix" -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N >"$work/tree.after"
+find "$programs" "$prefix/share/quorix" -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N >"$work/tree.after"
 diff "$work/tree.before" "$work/tree.after" >&2 || fail "the install tree changed"
 echo "smoke-run: the game installed in $prefix played, saved in the per-user folders and quit"

@@ -91,6 +91,7 @@ int Lint(const QStringList& files, bool strict) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorix-pack"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORIX_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -105,7 +106,9 @@ int main(int argc, char* argv[]) {
         "Run 'quorix-pack COMMAND --help' for one command."));
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("encode, decode, check or lint"));
     const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(version)) parser.showVersion();
 
     const QStringList args = parser.positionalArguments();
     const QString command = args.isEmpty() ? QString() : args.first();

@@ -19,6 +19,7 @@
 #include "Random.h"
 #include "SharedState.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -103,6 +104,11 @@ private:
     void cmdFameClick();
     void cmdHelpClick();
     void UpdateLineDescriptions();
+    int LetterIndexOf(const QObject* object) const;  // -1 for anything but a letter button
+    void UpdateLetterStop();
+    void FocusLetter(int k);
+    void KeepFocusInLetterRow();
+    bool LetterRowKey(int focused, const QKeyEvent* key);
     void UpdateRelationMarks();
     bool OverlayToolTip(QEvent* event);
     // An action remembers the game before it and, when it ends or a box opens, tells what it did.
@@ -115,6 +121,7 @@ private:
     Game game_;
     Backdrop* backdrop_ = nullptr;
     int focusRequestsSeen_ = 0;
+    int letterStop_ = 0;  // the letter button that Tab stops at
     Announcer* announcer_ = nullptr;
     struct Pending {
         PlayerAction Action;
