@@ -108,6 +108,14 @@ void LoadTopScoresFrom(SharedState& state, const std::string& folder) {
 
 void LoadTopScores(SharedState& state, const FileLayout& layout) {
     const std::string path = layout.TopScoresPath();
+    if (path.empty()) {
+        // no place for the table: free rows for this run, and every save fails
+        state.TopScoresPath.clear();
+        state.TopScoresSeedPath.clear();
+        state.TopScoresUnreadable = false;
+        FreeTopScores(state.TopScoreTable);
+        return;
+    }
     struct stat info {};
     const bool seeded = !layout.ScoresSeedFolder.empty() && ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
     LoadTopScoresFrom(state, seeded ? layout.ScoresSeedFolder : layout.ScoresFolder);

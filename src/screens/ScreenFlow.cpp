@@ -1,6 +1,11 @@
 #include "ScreenFlow.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QInputDialog>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
 #include <QFile>
 #include <functional>
 #include <QPushButton>
@@ -147,6 +152,7 @@ void ScreenFlow::PlayGame() {
     Track(game);
     connect(game, &frmQuorix::QuitRequested, this, &ScreenFlow::QuitFromGame);
     connect(game, &frmQuorix::CloseBoxPressed, this, &ScreenFlow::GameCloseBox);
+    connect(game, &frmQuorix::TopScoresChanged, this, &ScreenFlow::SaveTopScoresAtOnce);
     // Help from the game window is modal; one left open from the intro window would stand beside
     // it, so it goes first.
     connect(game, &frmQuorix::HelpOpening, this, [this] {
@@ -158,18 +164,64 @@ void ScreenFlow::PlayGame() {
     busy_ = false;
 }
 
+void ScreenFlow::Tell(QWidget* over, const QString& text) {
+    if (!ending_) {
+        dialogs_.Message(over, text);
+        return;
+    }
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    std::fprintf(stderr, "quorix: %s\n", line.toLocal8Bit().constData());
+}
+
+QString ScreenFlow::TopScoresNotSaved(const SaveResult& saved) const {
+    if (state_.TopScoresPath.empty())
+        return QStringLiteral("The top scores could not be saved: there is no home folder to keep them in.");
+    // SaveTopScores replaces the file in one step, so the old one is still whole.
+    return QStringLiteral("The top scores could not be saved to\r") + FileName(state_.TopScoresPath) +
+           QStringLiteral("\rThe Hall of Fame file has been left as it was.\r") + Reason(saved);
+}
+
 void ScreenFlow::SaveOnQuitAndTell() {
     const QuitSave saved = SaveOnQuit(state_, layout_, store_);
-    // Both files are replaced in one step, so after a failure the old one is still whole.
+    // The store replaces its file in one step too, so after a failure the old one is still whole.
     if (saved.settings.outcome == SaveOutcome::Failed) {
-        dialogs_.Message(game_, QStringLiteral("The settings could not be saved to\r") + FileName(store_.Location()) +
-                                    QStringLiteral("\rThe settings file has been left as it was.\r") + Reason(saved.settings));
+        Tell(game_, QStringLiteral("The settings could not be saved to\r") + FileName(store_.Location()) +
+                        QStringLiteral("\rThe settings file has been left as it was.\r") + Reason(saved.settings));
     }
-    if (saved.topScores.outcome == SaveOutcome::Failed) {
-        dialogs_.Message(game_, QStringLiteral("The top scores could not be saved to\r") + FileName(state_.TopScoresPath) +
-                                    QStringLiteral("\rThe Hall of Fame file has been left as it was.\r") +
-                                    Reason(saved.topScores));
+    if (saved.topScores.outcome == SaveOutcome::Failed) Tell(game_, TopScoresNotSaved(saved.topScores));
+}
+
+// A failed save keeps this run's changes: Quit tries again.
+void ScreenFlow::SaveTopScoresAtOnce() {
+    const SaveResult saved = SaveTopScoresNow(state_, layout_);
+    if (saved.outcome != SaveOutcome::Failed) return;
+    QWidget* over = QApplication::activeModalWidget();
+    Tell(over != nullptr ? over : game_.data(), TopScoresNotSaved(saved));
+}
+
+void ScreenFlow::EndSession() {
+    // Bounded, in case a window will not close: Qt's own end of the loops then closes it.
+    constexpr int kRounds = 100;
+    if (finished_) return;
+    ending_ = true;
+    // A modal window holds the handler that opened it inside its own loop. Closed first, each
+    // handler goes on as its close box would let it (a name typed so far counts as entered),
+    // and the game ends from the loop beneath.
+    // Without a running loop (the application is already leaving it) nothing would come back here.
+    QWidget* modal = QThread::currentThread()->loopLevel() > 0 ? QApplication::activeModalWidget() : nullptr;
+    if (modal != nullptr && endingRounds_++ < kRounds) {
+        if (auto* input = qobject_cast<QInputDialog*>(modal))
+            input->accept();
+        else
+            modal->close();
+        QTimer::singleShot(0, this, &ScreenFlow::EndSession);
+        return;
     }
+    if (game_)
+        QuitFromGame();
+    else
+        CloseAllWindows();
 }
 
 void ScreenFlow::QuitFromGame() {
