@@ -169,7 +169,8 @@ void ScreenFlow::SaveOnQuitAndTell() {
     const QuitSave saved = SaveOnQuit(state_, layout_, store_);
     if (!saved.settingsSaved) {
         // The store replaces its file in one step too.
-        Tell(game_, QStringLiteral("The settings could not be saved to\r") + QFile::decodeName(store_.Location().c_str()) +
+        Tell(game_, QStringLiteral("The settings could not be saved to\r") +
+                        QFile::decodeName(store_.Location().c_str()) +
                         QStringLiteral("\rThe settings file has been left as it was."));
     }
     if (saved.topScores == SaveOutcome::Failed) Tell(game_, TopScoresNotSaved());
