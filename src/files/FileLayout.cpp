@@ -123,7 +123,8 @@ FileLayout FindFileLayout(const std::string& programFolder, const LayoutEnvironm
     layout.SettingsPath = FindSettingsPath(environment);
     // The shipped packs beside the prefix make an install, whatever the player has copied beside
     // the program: a pack copied there must not hide the shipped ones.
-    const bool shippedBesidePrefix = HoldsPacks(Normal(layout.ProgramFolder + "../share/" + std::string(kInstalledFolderName)));
+    const bool shippedBesidePrefix =
+        HoldsPacks(Normal(layout.ProgramFolder + "../share/" + std::string(kInstalledFolderName)));
     if (!shippedBesidePrefix && HoldsPacks(layout.ProgramFolder)) {
         if (!writable(layout.ProgramFolder) && !layout.UserFolder.empty()) {
             layout.ScoresFolder = layout.UserFolder;

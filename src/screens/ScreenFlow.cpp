@@ -201,14 +201,13 @@ void ScreenFlow::SaveTopScoresAtOnce() {
 }
 
 void ScreenFlow::EndSession() {
-    // Bounded, in case a window will not close: Qt's own end of the loops then closes it.
-    constexpr int kRounds = 100;
     if (finished_) return;
     ending_ = true;
-    // A modal window holds the handler that opened it inside its own loop. Closed first, each
-    // handler goes on as its close box would let it (a name typed so far counts as entered),
-    // and the game ends from the loop beneath.
-    // Without a running loop (the application is already leaving it) nothing would come back here.
+    // A modal window holds the handler that opened it inside its own loop: it is closed first, as
+    // its close box closes it (the name dialog keeps what was typed), its handler goes on, and the
+    // game ends from the loop beneath. Once the application has left its loop nothing would come
+    // back here, so the game ends at once; so it does when a window will not close.
+    constexpr int kRounds = 100;
     QWidget* modal = QThread::currentThread()->loopLevel() > 0 ? QApplication::activeModalWidget() : nullptr;
     if (modal != nullptr && endingRounds_++ < kRounds) {
         if (auto* input = qobject_cast<QInputDialog*>(modal))

@@ -162,8 +162,8 @@ TEST(KilledGameTest, NothingAlreadyEnteredIsLost) {
     const std::vector<std::string> rows = Rows(text);
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(kTopScoreRows)) << text;
     for (const std::string& name : saved) {
-        EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.ends_with("~" + name); }), 1)
-            << name << " in\n" << text;
+        const auto holds = [&](const std::string& row) { return row.ends_with("~" + name); };
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(), holds), 1) << name << " in\n" << text;
     }
 }
 
