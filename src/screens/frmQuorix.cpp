@@ -684,9 +684,12 @@ void frmQuorix::ShowFame() {
     Announce();
     if (fameEntry_) {
         fameEntry_ = false;
+        // Saved before the window opens: whatever ends the game from here on keeps the entry.
+        emit TopScoresChanged();
         announcer_->Say(FameEntryAnnouncement(state_, game_.PuzzleScore));
     }
     frmFame fame(state_, this);
+    connect(&fame, &frmFame::ScoresCleared, this, &frmQuorix::TopScoresChanged);
     fame.exec();
 }
 
