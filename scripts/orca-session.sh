@@ -87,8 +87,12 @@ touch "$work/orca.log"
 /usr/bin/python3 tests/atspi/orca_launch.py "$work/orca.log" "$work/orca" >"$work/orca-stderr.log" 2>&1 &
 pids+=($!)
 
+# A pack of its own, so that the script knows the answers whatever the shipped packs become.
 mkdir -p "$work/gameconfig"
-cp "$build/bin/quorix" "$build"/bin/PuzzlePack*.dat "$work/game/"
+cp "$build/bin/quorix" "$work/game/"
+printf '%s\n' "Quorix v1.2 Puzzle File" "03Snew,Aold,Ayoung," "04Shire,Afire,Ssack,Splunder," \
+  "03Sdark,Alight,Aheavy," >"$work/pack.txt"
+"$build/bin/quorix-pack" encode "$work/pack.txt" "$work/game/PuzzlePack01.dat" >/dev/null
 export QUORIX_GAME="$work/game/quorix" QUORIX_GAME_LOG="$work/game.log" QUORIX_GAME_CONFIG="$work/gameconfig"
 
 # Debian's own Python: pyatspi and the speech client are Debian packages.

@@ -5,6 +5,9 @@ screen reader. Each step sends keys through xdotool, waits for the speech it mus
 for the screen reader to fall silent, and keeps what was spoken in between. The checks: each thing
 is heard, and heard once; no announcement is prefixed with its role.
 
+The game plays the pack that scripts/orca-session.sh writes: new, old, young; hire, fire, sack,
+plunder; dark, light, heavy.
+
 Usage: orca_session.py ORCA_LOG [TRANSCRIPT]"""
 
 import os
@@ -134,11 +137,13 @@ try:
     step("Play Game", lambda: keys("alt+p"), contains("Puzzle 1 of", "Your Guess"), [once("Puzzle 1 of")])
     step("where am I", lambda: keys("F2"), contains("Line 2 of"), [once("Line 2 of")])
     step("every line", lambda: keys("shift+F2"), contains("Line 3 of"), [once("Line 2 of")])
-    step("a letter by its key", lambda: keys("Tab", "space"), contains("a: not in the word"),
+    # Tab goes into the letter row, where a letter's key presses its button; Esc goes back.
+    step("a letter by its key", lambda: keys("Tab", "a"), contains("a: not in the word"),
          [once("a: not in the word")])
     step("a wrong guess", lambda: (keys("Escape"), type_text("bad"), keys("alt+g")), contains("Wrong guess"),
          [once("Wrong guess: bad")])
-    step("a right guess", lambda: (keys("ctrl+a"), type_text("old"), keys("alt+g")),
+    # The wrong guess stays selected, so the next one typed replaces it.
+    step("a right guess", lambda: (type_text("old"), keys("Return")),
          contains("Right! old", "Please enter your name"), [once("Right! old"), once("Please enter your name")])
     step("the Hall of Fame entry", lambda: (type_text("Ann"), keys("Return")), contains("Hall of Fame entry"),
          [once("Hall of Fame entry: place 1, Ann")])
@@ -146,8 +151,8 @@ try:
     step("a move", lambda: keys("ctrl+Next"), contains("Puzzle 2 of"), [once("Puzzle 2 of")])
     step("the selector, one step", lambda: keys("shift+Tab", "Right"), contains("Puzzle 3 of"),
          [once("Puzzle 3 of")])
-    step("the selector, one more", lambda: keys("Right"), contains("Puzzle 4 of"), [once("Puzzle 4 of")])
-    step("the selector, to the end", lambda: keys("End"), contains("Puzzle 60 of"), [once("Puzzle 60 of")])
+    step("the selector, one more", lambda: keys("Left"), contains("Puzzle 2 of"), [once("Puzzle 2 of")])
+    step("the selector, to the end", lambda: keys("End"), contains("Puzzle 3 of"), [once("Puzzle 3 of")])
     step("past the last puzzle", lambda: keys("ctrl+Next"), contains("You have completed"),
          [once("You have completed")])
     step("the notice closed", lambda: keys("Return"), contains("Puzzle"))
