@@ -85,7 +85,9 @@ FileLayout FileLayout::Portable(const std::string& programFolder) {
     return layout;
 }
 
-std::string FileLayout::TopScoresPath() const { return WithTrailingSeparator(ScoresFolder) + std::string(kTopScoresFile); }
+std::string FileLayout::TopScoresPath() const {
+    return ScoresFolder.empty() ? std::string() : WithTrailingSeparator(ScoresFolder) + std::string(kTopScoresFile);
+}
 
 std::string FileLayout::TopScoresSeedPath() const {
     return ScoresSeedFolder.empty() ? std::string() : WithTrailingSeparator(ScoresSeedFolder) + std::string(kTopScoresFile);
@@ -106,7 +108,11 @@ FileLayout FindFileLayout(const std::string& programFolder, const LayoutEnvironm
                           const std::function<bool(const std::string&)>& writable) {
     FileLayout layout = FileLayout::Portable(programFolder);
     layout.UserFolder = FindUserFolder(environment);
-    if (HoldsPacks(layout.ProgramFolder)) {
+    // The shipped packs beside the prefix make an install, whatever the player has copied beside
+    // the program: a pack copied there must not hide the shipped ones.
+    const bool shippedBesidePrefix =
+        HoldsPacks(Normal(layout.ProgramFolder + "../share/" + std::string(kInstalledFolderName)));
+    if (!shippedBesidePrefix && HoldsPacks(layout.ProgramFolder)) {
         if (!writable(layout.ProgramFolder) && !layout.UserFolder.empty()) {
             layout.ScoresFolder = layout.UserFolder;
             layout.ScoresSeedFolder = layout.ProgramFolder;
@@ -116,10 +122,12 @@ FileLayout FindFileLayout(const std::string& programFolder, const LayoutEnvironm
     layout.Installed = true;
     layout.PackFolders.clear();
     if (!layout.UserFolder.empty()) layout.PackFolders.push_back(layout.UserFolder);
+    // Read, never written: a pack copied beside the program is listed, as Help tells the player.
+    layout.PackFolders.push_back(layout.ProgramFolder);
     layout.PackFolders.push_back(FindInstalledFolder(layout.ProgramFolder, environment));
-    // Without a home there is no per-user place: the table stays beside the program, and a save
-    // that cannot be made there is told as it always is.
-    if (!layout.UserFolder.empty()) layout.ScoresFolder = layout.UserFolder;
+    // Without a home there is no per-user place, and the program folder is not the player's: the
+    // table is kept for this run only, and a save is told as failed.
+    layout.ScoresFolder = layout.UserFolder;
     return layout;
 }
 

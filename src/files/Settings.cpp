@@ -89,8 +89,27 @@ void StartGame(SharedState& state, const FileLayout& layout, SettingsStore& stor
     state.FirstActivation = true;
 }
 
-QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store) {
+namespace {
+
+void MakeScoresFolder(const SharedState& state, const FileLayout& layout) {
     if (!layout.UserFolder.empty() && layout.ScoresFolder == layout.UserFolder) CreateFolderOf(state.TopScoresPath);
+}
+
+}  // namespace
+
+SaveOutcome SaveTopScoresNow(SharedState& state, const FileLayout& layout) {
+    MakeScoresFolder(state, layout);
+    const SaveOutcome outcome = SaveTopScores(state);
+    if (outcome != SaveOutcome::Saved) return outcome;  // kept for the next save to try again
+    state.TopScoresCleared = false;
+    state.NewTopScores.clear();
+    TopScoreArray table = state.TopScoreTable;
+    if (ReadTopScoresFile(state.TopScoresPath, table).status == FileRead::Read) state.TopScoreTable = table;
+    return outcome;
+}
+
+QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store) {
+    MakeScoresFolder(state, layout);
     StoreSetting(store, state.SettingsSection, kKeyOptions, OptionsText(state.GameType, state.ShowStarterLetters));
     StoreSetting(store, state.SettingsSection, kKeyLastPuzzle, static_cast<long long>(state.CurrentPuzzle));
     StoreSetting(store, state.SettingsSection, kKeyPuzzlePack, state.PackName);

@@ -78,4 +78,10 @@ struct QuitSave {
 // The program folder is never made.
 QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store);
 
+// The Hall of Fame saved as soon as it changes (a new entry, Clear Scores): a game that ends in
+// any other way than Quit keeps it. Made like the save on Quit, the per-user folder made first.
+// Once saved, this run's changes are in the file and are forgotten, so that no later save applies
+// them again; the table then shows the file as it now stands, other games' entries included.
+SaveOutcome SaveTopScoresNow(SharedState& state, const FileLayout& layout);
+
 }  // namespace quorix

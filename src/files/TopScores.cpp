@@ -101,6 +101,14 @@ void LoadTopScoresFrom(SharedState& state, const std::string& folder) {
 
 void LoadTopScores(SharedState& state, const FileLayout& layout) {
     const std::string path = layout.TopScoresPath();
+    if (path.empty()) {
+        // no place for the table: free rows for this run, and every save fails
+        state.TopScoresPath.clear();
+        state.TopScoresSeedPath.clear();
+        state.TopScoresUnreadable = false;
+        FreeTopScores(state.TopScoreTable);
+        return;
+    }
     std::error_code error;
     const bool seeded = !layout.ScoresSeedFolder.empty() &&
                         !std::filesystem::exists(std::filesystem::symlink_status(path, error));

@@ -1,6 +1,11 @@
 #include "ScreenFlow.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QInputDialog>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
 #include <QFile>
 #include <functional>
 #include <QPushButton>
@@ -130,6 +135,7 @@ void ScreenFlow::PlayGame() {
     Track(game);
     connect(game, &frmQuorix::QuitRequested, this, &ScreenFlow::QuitFromGame);
     connect(game, &frmQuorix::CloseBoxPressed, this, &ScreenFlow::GameCloseBox);
+    connect(game, &frmQuorix::TopScoresChanged, this, &ScreenFlow::SaveTopScoresAtOnce);
     // Help from the game window is modal; one left open from the intro window would stand beside
     // it, so it goes first.
     connect(game, &frmQuorix::HelpOpening, this, [this] {
@@ -141,20 +147,63 @@ void ScreenFlow::PlayGame() {
     busy_ = false;
 }
 
+void ScreenFlow::Tell(QWidget* over, const QString& text) {
+    if (!ending_) {
+        dialogs_.Message(over, text);
+        return;
+    }
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    std::fprintf(stderr, "quorix: %s\n", line.toLocal8Bit().constData());
+}
+
+QString ScreenFlow::TopScoresNotSaved() const {
+    if (state_.TopScoresPath.empty())
+        return QStringLiteral("The top scores could not be saved: there is no home folder to keep them in.");
+    // SaveTopScores replaces the file in one step, so the old one is still whole.
+    return QStringLiteral("The top scores could not be saved to\r") + QFile::decodeName(state_.TopScoresPath.c_str()) +
+           QStringLiteral("\rThe Hall of Fame file has been left as it was.");
+}
+
 void ScreenFlow::SaveOnQuitAndTell() {
     const QuitSave saved = SaveOnQuit(state_, layout_, store_);
     if (!saved.settingsSaved) {
         // The store replaces its file in one step too.
-        dialogs_.Message(game_, QStringLiteral("The settings could not be saved to\r") +
-                                    QFile::decodeName(store_.Location().c_str()) +
-                                    QStringLiteral("\rThe settings file has been left as it was."));
+        Tell(game_, QStringLiteral("The settings could not be saved to\r") +
+                        QFile::decodeName(store_.Location().c_str()) +
+                        QStringLiteral("\rThe settings file has been left as it was."));
     }
-    if (saved.topScores == SaveOutcome::Failed) {
-        // SaveTopScores replaces the file in one step, so the old one is still whole.
-        dialogs_.Message(game_, QStringLiteral("The top scores could not be saved to\r") +
-                                    QFile::decodeName(state_.TopScoresPath.c_str()) +
-                                    QStringLiteral("\rThe Hall of Fame file has been left as it was."));
+    if (saved.topScores == SaveOutcome::Failed) Tell(game_, TopScoresNotSaved());
+}
+
+// A failed save keeps this run's changes: Quit tries again.
+void ScreenFlow::SaveTopScoresAtOnce() {
+    if (SaveTopScoresNow(state_, layout_) != SaveOutcome::Failed) return;
+    QWidget* over = QApplication::activeModalWidget();
+    Tell(over != nullptr ? over : game_.data(), TopScoresNotSaved());
+}
+
+void ScreenFlow::EndSession() {
+    if (finished_) return;
+    ending_ = true;
+    // A modal window holds the handler that opened it inside its own loop: it is closed first, as
+    // its close box closes it (the name dialog keeps what was typed), its handler goes on, and the
+    // game ends from the loop beneath. Once the application has left its loop nothing would come
+    // back here, so the game ends at once; so it does when a window will not close.
+    constexpr int kRounds = 100;
+    QWidget* modal = QThread::currentThread()->loopLevel() > 0 ? QApplication::activeModalWidget() : nullptr;
+    if (modal != nullptr && endingRounds_++ < kRounds) {
+        if (auto* input = qobject_cast<QInputDialog*>(modal))
+            input->accept();
+        else
+            modal->close();
+        QTimer::singleShot(0, this, &ScreenFlow::EndSession);
+        return;
     }
+    if (game_)
+        QuitFromGame();
+    else
+        CloseAllWindows();
 }
 
 void ScreenFlow::QuitFromGame() {

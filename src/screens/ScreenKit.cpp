@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -239,9 +240,31 @@ void SetFlatBorder(QLabel* label) {
     label->setLineWidth(1);
 }
 
+namespace {
+// Return and Enter press the button that has the focus, as Space does, and only that one: no
+// button is the default, so Return in a list or an option button presses nothing. A held Return
+// presses once, never again and again.
+class CommandButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (!enter || modifiers != Qt::NoModifier) {
+            QPushButton::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        if (!event->isAutoRepeat()) click();
+    }
+};
+}  // namespace
+
 QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& caption, int left, int top,
                         int width, int height, const QFont& font) {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new CommandButton(caption, parent);
     button->setObjectName(QLatin1String(objectName));
     button->setFont(font);
     button->setAutoDefault(false);
@@ -402,6 +425,16 @@ void QtDialogs::Message(QWidget* parent, const QString& text) {
     // A screen reader reads a dialog's description as it opens.
     box.setAccessibleDescription(LineBreaks(text));
     box.exec();
+}
+
+bool AskYesNo(QWidget* parent, const QString& question) {
+    CentredBox<QMessageBox> box(QMessageBox::Question, QStringLiteral("Quorix"), question,
+                                QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowIcon(AppIcon());
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> QtDialogs::Input(QWidget* parent, const QString& title, const QString& prompt) {

@@ -95,7 +95,8 @@ void SetTransparent(QWidget* widget);
 void SetSunkenBorder(QLabel* label);
 void SetFlatBorder(QLabel* label);
 
-// A push button placed in twips that is never a default button, so that Enter presses none.
+// A push button placed in twips that is never a default button: Return and Enter press it only
+// while it has the focus.
 QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& caption, int left, int top,
                         int width, int height, const QFont& font);
 // The widget takes no mouse wheel: a turn of the wheel over it changes nothing.
@@ -159,6 +160,10 @@ public:
     virtual std::optional<QString> Input(QWidget* parent, const QString& title, const QString& prompt) = 0;
     virtual void Beep() = 0;
 };
+
+// A modal question titled "Quorix" with Yes and No. No is the default and Esc answers No, so that
+// a stray Return or Esc never says yes. True for Yes.
+bool AskYesNo(QWidget* parent, const QString& question);
 
 class QtDialogs : public Dialogs {
 public:

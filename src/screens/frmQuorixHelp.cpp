@@ -197,7 +197,7 @@ frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
     // A click and an arrow key both end up here, as does selecting an entry from code.
     connect(lbxTopics, &QListWidget::itemSelectionChanged, this, [this] { TopicsClick(); });
 
-    // Not a default button: Enter does not close the window any more than Esc does.
+    // Not a default button: Enter closes the window only from the button itself.
     cmdExit = MakeButton(this, "cmdExit", "Return", 3120, 4080, 4335, 375, NamedFont("MS Sans Serif", 8.25, false));
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::close);
 

@@ -106,7 +106,7 @@ frmQuorixIntro::frmQuorixIntro(SharedState& state, QWidget* parent) : QWidget(pa
     lblCopyR->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblCopyR->setText("Version 1.3");
 
-    // No default or cancel button: Enter and Esc press nothing.
+    // No default or cancel button: Enter presses only the button with the focus, Esc none.
     cmdPlay = MakeIntroButton(this, "cmdPlay", "&Play Game", 1320);
     cmdHelp = MakeIntroButton(this, "cmdHelp", "&Instructions", 2840);
     cmdQuit = MakeIntroButton(this, "cmdQuit", "&Quit", 5880);

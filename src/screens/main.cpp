@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QSessionManager>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "FileLayout.h"
 #include "PackFile.h"
 #include "QtSettingsStore.h"
+#include "QuitSignals.h"
 #include "Random.h"
 #include "ScreenFlow.h"
 #include "ScreenKit.h"
@@ -163,6 +165,14 @@ int main(int argc, char** argv) {
     quorix::screens::ScreenFlow flow(state, layout, store, dialogs, random);
     QObject::connect(&flow, &quorix::screens::ScreenFlow::Finished, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // A logout, kill or Ctrl+C ends the game as Quit does: the Hall of Fame and the settings are
+    // kept, the windows closed, and the exit status is 0.
+    const quorix::QuitSignals quitSignals([&flow](int) { flow.EndSession(); });
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &flow,
+                     [&flow](QSessionManager&) { flow.EndSession(); });
+#endif
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &flow, &quorix::screens::ScreenFlow::EndSession);
     flow.Start();
     const int status = app.exec();
     store.Sync();

@@ -112,7 +112,7 @@ TEST_F(IntroTest, PlayAndQuitOnlyAnnounceThemselves) {
     EXPECT_EQ(state.IntroPage, 1);
 }
 
-TEST_F(IntroTest, AccessKeysPressTheButtonsAndEnterPressesNone) {
+TEST_F(IntroTest, AccessKeysPressTheButtonsAndReturnTheFocusedOne) {
     QApplication::setActiveWindow(intro.get());
     EXPECT_TRUE(testing::AccessKeyPresses(intro.get(), Qt::Key_P, intro->cmdPlay));
     EXPECT_TRUE(testing::AccessKeyPresses(intro.get(), Qt::Key_I, intro->cmdHelp));
@@ -120,10 +120,11 @@ TEST_F(IntroTest, AccessKeysPressTheButtonsAndEnterPressesNone) {
     EXPECT_TRUE(testing::AccessKeyPresses(intro.get(), Qt::Key_Q, intro->cmdQuit));
     QSignalSpy play(intro.get(), &frmQuorixIntro::PlayGameRequested);
     intro->cmdPlay->setFocus();
-    QTest::keyClick(intro->cmdPlay, Qt::Key_Return);
     QTest::keyClick(intro->cmdPlay, Qt::Key_Escape);
     EXPECT_EQ(play.count(), 0);
     EXPECT_FALSE(intro->cmdPlay->isDown());
+    QTest::keyClick(intro->cmdPlay, Qt::Key_Return);
+    EXPECT_EQ(play.count(), 1);
 }
 
 TEST_F(IntroTest, ControlsStandInTheirPlacesFrontToBack) {
