@@ -12,6 +12,7 @@
 #include <map>
 
 #include "PackFile.h"
+#include "Text.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct Fixture {
     Fixture() {
         std::string pattern = (std::filesystem::temp_directory_path() / "quorix-bench-XXXXXX").string();
         folder = ::mkdtemp(pattern.data());
-        std::ofstream out(quorix::AddBackslash(folder) + "PuzzlePack01.dat", std::ios::binary);
+        std::ofstream out(quorix::WithTrailingSeparator(folder) + "PuzzlePack01.dat", std::ios::binary);
         out << *quorix::ShiftLine("Quorix v1.2 Puzzle File", true) << "\r\n";
         for (int i = 0; i < quorix::kMaxPuzzles; ++i)
             out << *quorix::ShiftLine("07Sbright,Sclever,Asilly,Sfoolish,Awise,Ssage,Aignorant" + std::to_string(i) + ",",
@@ -55,7 +56,7 @@ BENCHMARK(BM_BuildPuzzleIndex);
 
 void BM_GetlinePass(benchmark::State& s) {
     auto& pack = Pack();
-    const std::string path = quorix::AddBackslash(pack.folder) + pack.state.PackName;
+    const std::string path = quorix::WithTrailingSeparator(pack.folder) + pack.state.PackName;
     for (auto _ : s) {
         std::ifstream in(path, std::ios::binary);
         std::string line;

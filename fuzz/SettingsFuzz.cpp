@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store.Store("Quorix", "Quorix", "PuzzlePack", packName);
     SharedState state;
     state.SettingsSection = "Quorix";
-    LoadSettings(state, folder, store);
+    LoadSettings(state, FileLayout::Portable(folder), store);
 
     const std::string trimmedOptions = ModelTrim(options);
     const bool hidden = trimmedOptions.empty() || trimmedOptions[0] == 'h';
@@ -80,11 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the fallback pack name is stored at once, and only then");
 
     // Quit, then play again: the same choices.
-    const QuitSave saved = SaveOnQuit(state, store);
+    const QuitSave saved = SaveOnQuit(state, FileLayout::Portable(folder), store);
     Require(saved.settingsSaved, "the memory store always saves");
     SharedState again;
     again.SettingsSection = "Quorix";
-    LoadSettings(again, folder, store);
+    LoadSettings(again, FileLayout::Portable(folder), store);
     Require(again.GameType == state.GameType && again.ShowStarterLetters == state.ShowStarterLetters,
             "the options come back");
     Require(again.CurrentPuzzle == state.CurrentPuzzle, "the puzzle comes back");

@@ -1,27 +1,44 @@
 #!/usr/bin/env bash
 # Installs, from Debian's or Ubuntu's packages, whatever the build and the tests need and this
-# machine lacks. Uses sudo when not run as root.
+# machine lacks. Uses sudo when not run as root. Without a flag: what building and playing need.
+#   --tests  what every test of scripts/test.sh needs    --shots  what scripts/screenshots.sh needs
+#   --bench  what the benchmarks need
+# Flags may be combined.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+tests=false shots=false bench=false
+for flag in "$@"; do
+  case $flag in
+    --tests) tests=true ;;
+    --shots) shots=true ;;
+    --bench) bench=true ;;
+    *) echo "usage: $0 [--tests] [--shots] [--bench]" >&2; exit 2 ;;
+  esac
+done
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           fonts-wine fonts-liberation2)
 # quorix-pack lint reads WordNet's database through its C library.
 packages+=(wordnet-dev wordnet-base)
-if [ "${1:-}" = "--tests" ]; then
+if $tests; then
   packages+=(clang)
   # the screen reader check: an X server, a D-Bus session and the accessibility bus with its
   # Python client
   packages+=(xvfb dbus at-spi2-core python3-pyatspi)
 fi
 # The install and package test: validators, a virtual display to play on, the package tools.
-if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--shots" ]; then
-  packages+=(desktop-file-utils appstream xvfb xdotool dpkg-dev file)
+if $tests || $shots; then
+  packages+=(desktop-file-utils appstream xvfb xdotool dpkg-dev file lintian man-db groff-base bsdextrautils)
 fi
-if [ "${1:-}" = "--shots" ]; then
+if $shots; then
   packages+=(imagemagick)
 fi
+# The benchmarks; the test run builds them too, so that they keep building.
+if $tests || $bench; then
+  packages+=(libbenchmark-dev)
+fi
 # bench/startup.py: an X server and a D-Bus session to start the programs in.
-if [ "${1:-}" = "--bench" ]; then
+if $bench; then
   packages+=(xvfb dbus)
 fi
 
@@ -41,7 +58,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # libFuzzer's runtime lives in a package named after clang's major version.
-if [ "${1:-}" = "--tests" ]; then
+if $tests; then
   major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
   rt="libclang-rt-${major}-dev"
   if ! dpkg-query -W -f='${Status}' "$rt" 2>/dev/null | grep -q "install ok installed"; then

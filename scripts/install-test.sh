@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks Quorix as a desktop would install it, from a finished build folder (build/ by default):
-# the desktop entry and the metainfo validate, `cmake --install` into a staging folder gives a
-# game that plays with fresh per-user folders, and the Debian package builds, installs with
-# apt-get, plays the same way and removes cleanly.
+# the desktop entry, the metainfo and the manual pages validate, `cmake --install` into a staging
+# folder gives a game that plays with fresh per-user folders, and the Debian package (built in
+# BUILD-deb by scripts/build-deb.sh) passes lintian, installs with apt-get, plays the same way and
+# removes cleanly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -14,7 +15,23 @@ as_root() {
 
 echo "== desktop entry and metainfo"
 desktop-file-validate "data/$id.desktop"
-appstreamcli validate --no-net --explain "data/$id.metainfo.xml"
+# Pedantic: a warning fails the run as an error does.
+appstreamcli validate --pedantic --no-net --explain "data/$id.metainfo.xml"
+
+echo "== manual pages"
+for page in data/man/quorix.6 data/man/quorix-pack.1; do
+  # groff's own complaints: unknown requests, bad escapes, lines it cannot fill
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "install-test: $page: $warnings" >&2; exit 1; }
+  # what apropos and whatis read: the NAME section must parse
+  lexgrog "$page" >/dev/null || { echo "install-test: lexgrog cannot read the NAME line of $page" >&2; exit 1; }
+  # A blank before a comma or a full stop is a separator quoted inside one font request.
+  if LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat man -l "$page" 2>/dev/null | col -b |
+    grep -n '[^[:space:]] [,.;:]\( \|$\)' >&2; then
+    echo "install-test: $page renders a blank before punctuation" >&2
+    exit 1
+  fi
+done
 
 echo "== install into a staging folder"
 stage=$(mktemp -d /tmp/quorix-stage-XXXXXX)
@@ -32,7 +49,7 @@ expected=(
   bin/quorix bin/quorix-pack share/quorix/PuzzlePack01.dat share/quorix/PuzzlePack02.dat
   "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
   "share/icons/hicolor/scalable/apps/$id.svg"
-  share/man/man6/quorix.6 share/man/man1/quorix-pack.1
+  share/man/man6/quorix.6.gz share/man/man1/quorix-pack.1.gz share/doc/quorix/changelog.gz
   share/doc/quorix/pack-format.md share/doc/quorix/README.md share/doc/quorix/LICENSE share/doc/quorix/copyright
 )
 for size in 16 22 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png"); done
@@ -43,15 +60,26 @@ desktop-file-validate "$stage/share/applications/$id.desktop"
 # Help and version are answered without any display.
 env -u DISPLAY -u WAYLAND_DISPLAY "$stage/bin/quorix" --help | grep -q -- '--version'
 env -u DISPLAY -u WAYLAND_DISPLAY "$stage/bin/quorix" --version | grep -qx 'quorix [0-9.]*'
-scripts/smoke-run.sh "$stage"
+# A pack copied beside the program, as Help advises, leaves the install an install: the run
+# plays the first shipped puzzle. This one is ended by SIGTERM, as a logout ends it; the
+# package's below by Quit.
+printf '%s\n' "Quorix v1.2 Puzzle File" "03Sbig,Slarge,Ahuge," >"$stage/beside.txt"
+"$stage/bin/quorix-pack" encode "$stage/beside.txt" "$stage/bin/PuzzlePackBeside.dat"
+scripts/smoke-run.sh "$stage" --by-signal
 
 echo "== Debian package"
-rm -f "$build"/quorix_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/quorix_*.deb)
+deb=$(scripts/build-deb.sh "$build-deb")
 dpkg-deb --field "$deb" Package Version Section Depends
 dpkg-deb --field "$deb" Section | grep -qx games
 dpkg-deb --field "$deb" Depends | grep -q fonts-liberation2
+# Debian's own checks: an error or a warning fails the run (information is only shown).
+lintian_status=0
+report=$(lintian --display-info --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
+printf '%s\n' "$report" | grep -v '^running with root privileges' || true
+if [ "$lintian_status" -ne 0 ]; then
+  echo "install-test: lintian finds errors or warnings in $deb" >&2
+  exit 1
+fi
 # Two runs on one machine would install and remove the same package under each other.
 exec 9>/tmp/quorix-package-test.lock
 flock 9
@@ -65,7 +93,7 @@ if dpkg-query -W -f='${Status}' quorix 2>/dev/null | grep -q installed; then
   echo "install-test: quorix is still installed" >&2
   exit 1
 fi
-for path in /usr/bin/quorix /usr/bin/quorix-pack /usr/share/quorix "/usr/share/applications/$id.desktop" \
+for path in /usr/games/quorix /usr/games/quorix-pack /usr/share/quorix "/usr/share/applications/$id.desktop" \
   "/usr/share/metainfo/$id.metainfo.xml" /usr/share/doc/quorix; do
   if [ -e "$path" ]; then
     echo "install-test: $path is left after removing the package" >&2

@@ -2,21 +2,33 @@
 # Plays one short game of an installed Quorix under a virtual display, as a new player would:
 # a fresh home and fresh XDG folders, a pack of the player's own in the per-user data folder.
 # The game solves the first puzzle of PuzzlePack01.dat by typed guesses, enters the Hall of Fame,
-# switches to the player's pack in Game Options and quits through Quit. Then it checks that the
-# Hall of Fame and the settings landed in the per-user places and nothing in the install tree.
+# switches to the player's pack in Game Options and quits through Quit (or, with --by-signal, is
+# sent SIGTERM while its Help window is open, as a logout would end it). Then it checks that the
+# game ended with status 0 and that the Hall of Fame and the settings landed in the per-user places
+# and nothing in the install tree.
 #
-#   scripts/smoke-run.sh PREFIX [--shots FOLDER]
+#   scripts/smoke-run.sh PREFIX [--by-signal] [--shots FOLDER]
 #
-# PREFIX is where the game is installed (bin/quorix, share/quorix/). With --shots, pictures of
+# PREFIX is where the game is installed (bin/quorix, or games/quorix as Debian keeps it, and
+# share/quorix/). With --shots, pictures of
 # the intro, a puzzle in play, the Hall of Fame and Game Options are written into FOLDER.
 # Needs Xvfb, xdotool and ImageMagick's import (for --shots).
 set -euo pipefail
 
 prefix=$(cd "$1" && pwd)
-shots=""
-if [ "${2:-}" = "--shots" ]; then shots=$(mkdir -p "$3" && cd "$3" && pwd); fi
-game="$prefix/bin/quorix"
-packtool="$prefix/bin/quorix-pack"
+shift
+shots="" by_signal=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --shots) shots=$(mkdir -p "$2" && cd "$2" && pwd); shift 2 ;;
+    --by-signal) by_signal=yes; shift ;;
+    *) echo "smoke-run: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+programs="$prefix/bin"
+[ -x "$prefix/games/quorix" ] && programs="$prefix/games"
+game="$programs/quorix"
+packtool="$programs/quorix-pack"
 [ -x "$game" ] || { echo "smoke-run: no game at $game" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/quorix-smoke-XXXXXX)
@@ -42,7 +54,7 @@ printf '%s\n' "Quorix v1.2 Puzzle File" "03Swarm,Stoasty,Acold," "03Sfast,Squick
 "$packtool" encode "$work/mine.txt" "$data/Quorix/PuzzlePackZZ.dat"
 
 # The install tree must not change while the game runs.
-find "$prefix/bin" "$prefix/share/quorix" -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N >"$work/tree.before"
+find "$programs" "$prefix/share/quorix" -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N >"$work/tree.before"
 
 # A display of its own, on the first free number, so that parallel runs never meet.
 exec 3>"$work/display"
@@ -135,9 +147,16 @@ shot "$options" options
 keys "$options" key alt+o
 wait_gone '^Game Options$' "$options"
 
-keys "$board" key alt+q
+if [ -n "$by_signal" ]; then
+  # A modal window holds the game inside its own loop: the end must reach past it.
+  keys "$board" key alt+h
+  wait_window '^Help$' >/dev/null
+  kill -TERM "$game_pid"
+else
+  keys "$board" key alt+q
+fi
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end on Quit"; fi
+if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end"; fi
 wait "$game_pid" || fail "the game ended with status $?"
 game_pid=""
 
@@ -150,6 +169,6 @@ settings="$config/Quorix/Quorix.conf"
 grep -qx 'PuzzlePack=PuzzlePackZZ.dat' "$settings" || fail "the player's pack was not chosen in Game Options"
 found=$(find "$work" "$prefix" -name TopScores.ini | grep -vx "$scores" || true)
 [ -z "$found" ] || fail "a Hall of Fame elsewhere: $found"
-find "$prefix/bin" "$prefix/share/quorix" -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N >"$work/tree.after"
+find "$programs" "$prefix/share/quorix" -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N >"$work/tree.after"
 diff "$work/tree.before" "$work/tree.after" >&2 || fail "the install tree changed"
 echo "smoke-run: the game installed in $prefix played, saved in the per-user folders and quit"

@@ -13,15 +13,13 @@
 
 namespace quorix::packtool {
 
-// Splits a text into lines at CR LF, LF or CR; a final line end adds no line.
-std::vector<std::string> SplitLines(std::string_view text);
-
 struct Result {
     std::string output;               // the encoded pack, or the decoded lines
     std::vector<std::string> faults;  // "FILE:LINE: what is wrong"
 };
 
-// The decoded lines (header first) as a pack file: every line shifted, CR LF after each.
+// The decoded lines (header first; CR LF, LF or CR after each) as a pack file: every line shifted,
+// CR LF after each.
 Result Encode(std::string_view plain, std::string_view fileName);
 // A pack file's lines decoded, one per line, LF after each.
 Result Decode(std::string_view pack, std::string_view fileName);

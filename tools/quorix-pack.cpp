@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "PackLint.h"
 #include "PackTool.h"
@@ -58,13 +59,13 @@ int Lint(const QStringList& files, bool strict) {
     std::vector<quorix::packtool::PackInput> packs;
     bool unreadable = false;
     for (const QString& file : files) {
-        std::string bytes;
-        if (!ReadWhole(file, bytes)) {
+        auto in = std::make_shared<std::ifstream>();
+        if (!OpenPack(file, *in)) {
             std::cout << file.toStdString() << ":0: cannot be read\n";
             unreadable = true;
             continue;
         }
-        packs.push_back({file.toStdString(), std::move(bytes)});
+        packs.push_back({file.toStdString(), std::move(in)});
     }
     std::string error;
     auto lexicon = quorix::packtool::WordNetLexicon::Open(error);
@@ -90,6 +91,7 @@ int Lint(const QStringList& files, bool strict) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorix-pack"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORIX_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -99,11 +101,14 @@ int main(int argc, char* argv[]) {
         "  decode PACK.dat        print the decoded lines of a pack\n"
         "  check PACK.dat...      report every record that cannot be played\n"
         "  lint [--strict] PACK.dat...\n"
-        "                         check every link against WordNet and score each puzzle\n\n"
+        "                         check every link against WordNet, find rival answers and\n"
+        "                         score each puzzle\n\n"
         "Run 'quorix-pack COMMAND --help' for one command."));
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("encode, decode, check or lint"));
     const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(version)) parser.showVersion();
 
     const QStringList args = parser.positionalArguments();
     const QString command = args.isEmpty() ? QString() : args.first();
@@ -135,9 +140,11 @@ int main(int argc, char* argv[]) {
         parser.setApplicationDescription(QStringLiteral(
             "Checks every link of every pack against WordNet and scores each puzzle's difficulty.\n"
             "Prints FILE:LINE: lines: each puzzle's score, then every link WordNet does not confirm,\n"
-            "every giveaway antonym and every link used before (in any of the packs given), and ends\n"
-            "with the totals. A pack that fails 'check' is reported as 'check' reports it (exit 1).\n"
-            "Warnings exit with 0, or with 1 under --strict."));
+            "every giveaway antonym, every link and every word used before (in any of the packs\n"
+            "given), every middle line shorter than 3 characters, the rival answers WordNet gives\n"
+            "for a middle line, and a puzzle without a turn of sense; it ends with the totals. A pack\n"
+            "that fails 'check' is reported as 'check' reports it (exit 1). Warnings exit with 0,\n"
+            "or with 1 under --strict."));
         parser.addPositionalArgument(QStringLiteral("lint"), QStringLiteral("the command"), QStringLiteral("lint"));
         parser.addPositionalArgument(QStringLiteral("PACK.dat"), QStringLiteral("pack files to lint"),
                                      QStringLiteral("PACK.dat..."));

@@ -6,28 +6,17 @@
 #include <set>
 #include <utility>
 
+#include "FamePlacement.h"
 #include "Text.h"
-#include "TopScores.h"
 
 namespace quorix {
 
 namespace {
 
-constexpr int kFirstBarTop = 1380;   // the bar behind line 2
-constexpr int kLineSpacing = 360;
-constexpr int kUnderlineBelowBar = 80;
 constexpr long long kStartingScore = 200;
 constexpr long long kWrongGuessCost = 50;
 constexpr int kMaxLetterValue = 20;
 constexpr char kMarker = '~';
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperCase(std::string_view text) {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(), Upper);
-    return upper;
-}
 
 bool HasCharOutside(std::string_view text, std::string_view excluded) {
     return std::any_of(text.begin(), text.end(),
@@ -102,7 +91,7 @@ int LetterButtonIndex(char c) {
 
 std::string EndOfPackNotice(std::string_view packName) {
     const std::string indent(8, ' ');
-    if (UpperCase(packName) == "PUZZLEPACK01.DAT")
+    if (AsciiUpper(packName) == "PUZZLEPACK01.DAT")
         return "You have completed the first puzzle pack.\r" + indent + "Go to the Game Options screen\r" + indent +
                "to load the second puzzle pack.";
     return indent + "You have completed the last puzzle.\r" + "   Additional puzzle packs are now available.\r" +
@@ -177,7 +166,7 @@ void Game::cmdCheckClick() {
         if (!guess.empty()) {
             PuzzleLine* line = LineSlot(CurrentLine);
             // outer blanks and letter case are forgiven; inner blanks, hyphens and semicolons are not
-            if (line && UpperCase(Spread(guess)) == UpperCase(line->Answer)) {
+            if (line && AsciiUpper(Spread(guess)) == AsciiUpper(line->Answer)) {
                 UpdtScore(ScoreEvent::RightGuess);
                 line->Display = line->Answer;
                 AdvanceLine();
@@ -519,9 +508,7 @@ std::string Game::AskFameName() {
 void Game::AdvanceLine() {
     board.GuessText.clear();
     ++CurrentLine;
-    board.PtrTop = kFirstBarTop + kLineSpacing * (CurrentLine - 2);
     board.PtrColour = LineAt(CurrentLine).Relation == "A" ? kAntonymBar : kSynonymBar;
-    board.UnderlnTop = board.PtrTop + kUnderlineBelowBar;
     board.UnderlnCaption.clear();
     if (CurrentLine == LineCount) {
         CompletePuzzle();

@@ -46,7 +46,7 @@ inline constexpr std::string_view kFamePrompt =
     "Congratulations! You just made the Hall of Fame.\r"
     "Please enter your name below (25 characters max).";
 
-// What the game window's controls show. Places are in twips; texts are single bytes.
+// What the game window's controls show. Texts are single bytes.
 struct Board {
     std::array<std::string, kLineSlots> WordCaption{};  // word1..word8 at [1..8]
     std::array<Rgb, kLineSlots> WordColour = [] {
@@ -54,9 +54,8 @@ struct Board {
         c.fill(kSynonymText);
         return c;
     }();
-    int PtrTop = 4080;
+    // lblPtr and lblUnderln stand behind the current line (Game::CurrentLine); the window places them.
     std::optional<Rgb> PtrColour;  // nullopt: the system window colour it has before any line
-    int UnderlnTop = 5040;
     std::string UnderlnCaption;
     std::array<bool, kLetterCount> LetterVisible = [] {
         std::array<bool, kLetterCount> v{};

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "PackFile.h"
+#include "Text.h"
 #include "TopScores.h"
 
 namespace quorix {
@@ -20,7 +21,7 @@ constexpr std::string_view kPackSuffix = ".dat";
 constexpr std::string_view kDefaultDataDirs = "/usr/local/share/:/usr/share/";
 
 std::string Normal(const std::string& folder) {
-    return AddBackslash(std::filesystem::path(folder).lexically_normal().string());
+    return WithTrailingSeparator(std::filesystem::path(folder).lexically_normal().string());
 }
 
 bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
@@ -31,10 +32,10 @@ std::string FindUserFolder(const LayoutEnvironment& environment) {
     if (IsAbsolute(environment.XdgDataHome))
         base = environment.XdgDataHome;
     else if (IsAbsolute(environment.Home))
-        base = AddBackslash(environment.Home) + ".local/share";
+        base = WithTrailingSeparator(environment.Home) + ".local/share";
     else
         return {};
-    return Normal(AddBackslash(base) + std::string(kUserFolderName));
+    return Normal(WithTrailingSeparator(base) + std::string(kUserFolderName));
 }
 
 // The installed packs: beside the program's own prefix first, so that a copy installed into any
@@ -46,7 +47,7 @@ std::string FindInstalledFolder(const std::string& programFolder, const LayoutEn
     while (start <= dirs.size()) {
         const std::size_t end = std::min(dirs.find(':', start), dirs.size());
         const std::string dir = dirs.substr(start, end - start);
-        if (IsAbsolute(dir)) candidates.push_back(Normal(AddBackslash(dir) + std::string(kInstalledFolderName)));
+        if (IsAbsolute(dir)) candidates.push_back(Normal(WithTrailingSeparator(dir) + std::string(kInstalledFolderName)));
         start = end + 1;
     }
     for (const std::string& candidate : candidates)
@@ -78,16 +79,18 @@ bool FolderIsWritable(const std::string& folder) { return ::access(folder.c_str(
 
 FileLayout FileLayout::Portable(const std::string& programFolder) {
     FileLayout layout;
-    layout.ProgramFolder = AddBackslash(programFolder);
+    layout.ProgramFolder = WithTrailingSeparator(programFolder);
     layout.PackFolders = {layout.ProgramFolder};
     layout.ScoresFolder = layout.ProgramFolder;
     return layout;
 }
 
-std::string FileLayout::TopScoresPath() const { return AddBackslash(ScoresFolder) + std::string(kTopScoresFile); }
+std::string FileLayout::TopScoresPath() const {
+    return ScoresFolder.empty() ? std::string() : WithTrailingSeparator(ScoresFolder) + std::string(kTopScoresFile);
+}
 
 std::string FileLayout::TopScoresSeedPath() const {
-    return ScoresSeedFolder.empty() ? std::string() : AddBackslash(ScoresSeedFolder) + std::string(kTopScoresFile);
+    return ScoresSeedFolder.empty() ? std::string() : WithTrailingSeparator(ScoresSeedFolder) + std::string(kTopScoresFile);
 }
 
 std::string FileLayout::PackFolderFor(std::string_view packName) const {
@@ -95,7 +98,7 @@ std::string FileLayout::PackFolderFor(std::string_view packName) const {
     if (IsPlainFileName(packName)) {
         for (const std::string& folder : PackFolders) {
             std::error_code error;
-            if (std::filesystem::is_regular_file(AddBackslash(folder) + std::string(packName), error)) return folder;
+            if (std::filesystem::is_regular_file(WithTrailingSeparator(folder) + std::string(packName), error)) return folder;
         }
     }
     return PackFolders.front();
@@ -105,7 +108,10 @@ FileLayout FindFileLayout(const std::string& programFolder, const LayoutEnvironm
                           const std::function<bool(const std::string&)>& writable) {
     FileLayout layout = FileLayout::Portable(programFolder);
     layout.UserFolder = FindUserFolder(environment);
-    if (HoldsPacks(layout.ProgramFolder)) {
+    // The shipped packs beside the prefix make an install, whatever the player has copied beside
+    // the program: a pack copied there must not hide the shipped ones.
+    const bool shippedBesidePrefix = HoldsPacks(Normal(layout.ProgramFolder + "../share/" + std::string(kInstalledFolderName)));
+    if (!shippedBesidePrefix && HoldsPacks(layout.ProgramFolder)) {
         if (!writable(layout.ProgramFolder) && !layout.UserFolder.empty()) {
             layout.ScoresFolder = layout.UserFolder;
             layout.ScoresSeedFolder = layout.ProgramFolder;
@@ -115,10 +121,12 @@ FileLayout FindFileLayout(const std::string& programFolder, const LayoutEnvironm
     layout.Installed = true;
     layout.PackFolders.clear();
     if (!layout.UserFolder.empty()) layout.PackFolders.push_back(layout.UserFolder);
+    // Read, never written: a pack copied beside the program is listed, as Help tells the player.
+    layout.PackFolders.push_back(layout.ProgramFolder);
     layout.PackFolders.push_back(FindInstalledFolder(layout.ProgramFolder, environment));
-    // Without a home there is no per-user place: the table stays beside the program, and a save
-    // that cannot be made there is told as it always is.
-    if (!layout.UserFolder.empty()) layout.ScoresFolder = layout.UserFolder;
+    // Without a home there is no per-user place, and the program folder is not the player's: the
+    // table is kept for this run only, and a save is told as failed.
+    layout.ScoresFolder = layout.UserFolder;
     return layout;
 }
 

@@ -3,8 +3,11 @@
 // program stands in, never from a path built into it:
 //   portable   the program folder holds the packs (the build tree, an unpacked copy): packs and
 //              TopScores.ini stay beside the program;
-//   installed  the program stands in PREFIX/bin with its packs in PREFIX/share/quorix: the player's
-//              own files (TopScores.ini, packs copied in) live in the per-user data folder.
+//   installed  the packs stand in PREFIX/share/quorix beside the program's PREFIX/bin (or games/),
+//              whatever the program folder holds, or in the system's data folders when neither
+//              folder holds any: the player's own files (TopScores.ini, packs copied in) live in
+//              the per-user data folder; packs copied beside the program are read, and nothing
+//              is ever written there.
 // Every window and the file logic ask a FileLayout; none of them builds a path of its own.
 
 #include <functional>
@@ -29,7 +32,7 @@ struct FileLayout {
     std::string ProgramFolder;             // ends in the separator
     std::string UserFolder;                // the per-user data folder; empty when HOME is unknown
     std::vector<std::string> PackFolders;  // searched in this order: the first holding a name wins
-    std::string ScoresFolder;              // TopScores.ini is written here
+    std::string ScoresFolder;              // TopScores.ini is written here; empty when nowhere
     // Read in place of ScoresFolder's file while that does not exist yet (a portable copy on a
     // read-only medium starts from the table beside the program); empty when there is none.
     std::string ScoresSeedFolder;
@@ -37,6 +40,7 @@ struct FileLayout {
     // The program folder alone, exactly as a portable copy runs.
     static FileLayout Portable(const std::string& programFolder);
 
+    // Empty when the layout has no place for the table.
     std::string TopScoresPath() const;
     std::string TopScoresSeedPath() const;
     // The folder that holds the pack of this file name; the first pack folder when none does, so

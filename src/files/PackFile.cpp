@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "FileAccess.h"
+#include "Text.h"
 
 namespace quorix {
 
@@ -45,11 +46,6 @@ bool CheckPackHeader(std::string_view decodedHeader, Notifier& notifier) {
     return false;
 }
 
-std::string AddBackslash(std::string path) {
-    if (path.empty() || path.back() != kFolderSeparator) path.push_back(kFolderSeparator);
-    return path;
-}
-
 bool IsPlainFileName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos) return false;
@@ -68,7 +64,7 @@ bool FileExists(const std::string& path) {
 void BuildPuzzleIndex(SharedState& state, const std::string& programFolder, Notifier& notifier) {
     state.PuzzleCount = 0;
     if (!IsPlainFileName(state.PackName)) return;
-    const std::string path = AddBackslash(programFolder) + state.PackName;
+    const std::string path = WithTrailingSeparator(programFolder) + state.PackName;
     if (!FileExists(path)) return;
     // From here on the pack is there, so a pack that cannot be read is reported like a bad one.
     std::error_code error;
@@ -103,7 +99,7 @@ std::string FetchPuzzleRecord(const SharedState& state, const std::string& progr
     if (state.PuzzleCount <= 1) return FallbackRecord;
     if (state.CurrentPuzzle < 0 || state.CurrentPuzzle >= state.PuzzleCount) return {};
     if (!IsPlainFileName(state.PackName)) return {};
-    std::ifstream in(AddBackslash(programFolder) + state.PackName, std::ios::binary);
+    std::ifstream in(WithTrailingSeparator(programFolder) + state.PackName, std::ios::binary);
     if (!in.is_open()) return {};
     in.seekg(state.PuzzleIndex[state.CurrentPuzzle]);
     if (!in) return {};

@@ -44,15 +44,6 @@ void BuildPuzzleIndex(SharedState& state, const std::string& programFolder, Noti
 // record or when the record cannot be decoded; an empty text when the pack has vanished.
 std::string FetchPuzzleRecord(const SharedState& state, const std::string& programFolder);
 
-// The folder separator of this platform.
-#ifdef _WIN32
-inline constexpr char kFolderSeparator = '\\';
-#else
-inline constexpr char kFolderSeparator = '/';
-#endif
-
-std::string AddBackslash(std::string path);
-
 // A pack or score file name must stay inside the program folder: no separator, no "..".
 bool IsPlainFileName(std::string_view name);
 

@@ -54,10 +54,6 @@ bool SwitchIsOn(std::string_view text) {
     return lower == "true" || lower == "yes" || lower == "on" || lower == "1";
 }
 
-void LoadSettings(SharedState& state, const std::string& programFolder, SettingsStore& store) {
-    LoadSettings(state, FileLayout::Portable(programFolder), store);
-}
-
 void LoadSettings(SharedState& state, const FileLayout& layout, SettingsStore& store) {
     state.GameType = kHidden;
     state.ShowStarterLetters = true;
@@ -72,17 +68,13 @@ void LoadSettings(SharedState& state, const FileLayout& layout, SettingsStore& s
     if (SwitchIsOn(ReadSetting(store, state.SettingsSection, kKeyRelationMarks))) state.RelationMarks = true;
 }
 
-void EnsurePackFile(SharedState& state, const std::string& programFolder, SettingsStore& store) {
-    EnsurePackFile(state, FileLayout::Portable(programFolder), store);
-}
-
 void EnsurePackFile(SharedState& state, const FileLayout& layout, SettingsStore& store) {
     bool present = false;
     // A name with a folder in it would lead outside the pack folders: treat it as missing.
     if (IsPlainFileName(state.PackName)) {
         for (const std::string& folder : layout.PackFolders) {
             std::error_code error;
-            present = present || std::filesystem::exists(AddBackslash(folder) + state.PackName, error);
+            present = present || std::filesystem::exists(WithTrailingSeparator(folder) + state.PackName, error);
         }
     }
     if (!present) {
@@ -91,17 +83,33 @@ void EnsurePackFile(SharedState& state, const FileLayout& layout, SettingsStore&
     }
 }
 
-void StartGame(SharedState& state, const std::string& programFolder, SettingsStore& store, Notifier& notifier) {
-    StartGame(state, FileLayout::Portable(programFolder), store, notifier);
-}
-
 void StartGame(SharedState& state, const FileLayout& layout, SettingsStore& store, Notifier& notifier) {
     LoadSettings(state, layout, store);
     BuildPuzzleIndex(state, layout.PackFolderFor(state.PackName), notifier);
     state.FirstActivation = true;
 }
 
-QuitSave SaveOnQuit(const SharedState& state, SettingsStore& store) {
+namespace {
+
+void MakeScoresFolder(const SharedState& state, const FileLayout& layout) {
+    if (!layout.UserFolder.empty() && layout.ScoresFolder == layout.UserFolder) CreateFolderOf(state.TopScoresPath);
+}
+
+}  // namespace
+
+SaveOutcome SaveTopScoresNow(SharedState& state, const FileLayout& layout) {
+    MakeScoresFolder(state, layout);
+    const SaveOutcome outcome = SaveTopScores(state);
+    if (outcome != SaveOutcome::Saved) return outcome;  // kept for the next save to try again
+    state.TopScoresCleared = false;
+    state.NewTopScores.clear();
+    TopScoreArray table = state.TopScoreTable;
+    if (ReadTopScoresFile(state.TopScoresPath, table).status == FileRead::Read) state.TopScoreTable = table;
+    return outcome;
+}
+
+QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store) {
+    MakeScoresFolder(state, layout);
     StoreSetting(store, state.SettingsSection, kKeyOptions, OptionsText(state.GameType, state.ShowStarterLetters));
     StoreSetting(store, state.SettingsSection, kKeyLastPuzzle, static_cast<long long>(state.CurrentPuzzle));
     StoreSetting(store, state.SettingsSection, kKeyPuzzlePack, state.PackName);
@@ -110,11 +118,6 @@ QuitSave SaveOnQuit(const SharedState& state, SettingsStore& store) {
     saved.settingsSaved = store.Sync();
     saved.topScores = SaveTopScores(state);
     return saved;
-}
-
-QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store) {
-    if (!layout.UserFolder.empty() && layout.ScoresFolder == layout.UserFolder) CreateFolderOf(state.TopScoresPath);
-    return SaveOnQuit(state, store);
 }
 
 }  // namespace quorix

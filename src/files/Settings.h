@@ -60,16 +60,11 @@ int ParseLastPuzzle(std::string_view text);
 // else (absent included) is off.
 bool SwitchIsOn(std::string_view text);
 
-// The programFolder forms run the portable layout of that folder alone.
-void LoadSettings(SharedState& state, const std::string& programFolder, SettingsStore& store);
 void LoadSettings(SharedState& state, const FileLayout& layout, SettingsStore& store);
 // A pack counts as present when any of the layout's pack folders holds it.
-void EnsurePackFile(SharedState& state, const std::string& programFolder, SettingsStore& store);
 void EnsurePackFile(SharedState& state, const FileLayout& layout, SettingsStore& store);
 
 // The window-free steps of Play Game: settings, top scores, pack index, FirstActivation.
-void StartGame(SharedState& state, const std::string& programFolder, SettingsStore& store,
-               Notifier& notifier);
 void StartGame(SharedState& state, const FileLayout& layout, SettingsStore& store, Notifier& notifier);
 
 // What the save on Quit managed, so that the window can tell the player what failed.
@@ -78,10 +73,15 @@ struct QuitSave {
     SaveOutcome topScores = SaveOutcome::Failed;
 };
 
-// The window-free steps of Quit on the game window: the settings, synced, then the top scores.
-QuitSave SaveOnQuit(const SharedState& state, SettingsStore& store);
-// The same, making the per-user data folder first when the table is kept there and it does not
-// exist yet. The program folder is never made.
+// The window-free steps of Quit on the game window: the settings, synced, then the top scores,
+// making the per-user data folder first when the table is kept there and it does not exist yet.
+// The program folder is never made.
 QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store);
+
+// The Hall of Fame saved as soon as it changes (a new entry, Clear Scores): a game that ends in
+// any other way than Quit keeps it. Made like the save on Quit, the per-user folder made first.
+// Once saved, this run's changes are in the file and are forgotten, so that no later save applies
+// them again; the table then shows the file as it now stands, other games' entries included.
+SaveOutcome SaveTopScoresNow(SharedState& state, const FileLayout& layout);
 
 }  // namespace quorix

@@ -54,23 +54,6 @@ void FreeTopScores(TopScoreArray& table) {
     }
 }
 
-int FameRow(const TopScoreArray& table, std::int64_t score) {
-    if (score <= 0) return -1;
-    if (score < LeadingNumber(table[kTopScoreRows - 1].Score)) return -1;
-    // scanned from the bottom, as rows make room one by one: the rows are ordered only as far as
-    // the file was
-    int row = kTopScoreRows - 1;
-    for (int r = kTopScoreRows - 2; r >= 0 && score >= LeadingNumber(table[r].Score); --r) row = r;
-    return row;
-}
-
-void MakeFameRoom(TopScoreArray& table, int row) {
-    for (int r = kTopScoreRows - 2; r >= row; --r) {
-        table[r + 1].Name = table[r].Name;
-        table[r + 1].Score = table[r].Score;
-    }
-}
-
 void ClearTopScores(SharedState& state) {
     FreeTopScores(state.TopScoreTable);
     state.TopScoresCleared = true;
@@ -95,11 +78,6 @@ RegularFile ReadTopScoresFile(const std::string& path, TopScoreArray& table) {
     return file;
 }
 
-void LoadTopScores(SharedState& state, const std::string& programFolder) {
-    state.TopScoresPath = AddBackslash(programFolder) + std::string(kTopScoresFile);
-    state.TopScoresSeedPath.clear();
-    ReadTopScores(state);
-}
 
 void ReadTopScores(SharedState& state) {
     state.TopScoresUnreadable = false;
@@ -110,12 +88,31 @@ void ReadTopScores(SharedState& state) {
     state.TopScoresUnreadable = file.status == FileRead::Unusable;
 }
 
+namespace {
+
+// Sets TopScoresPath to the score file in `folder` and reads it.
+void LoadTopScoresFrom(SharedState& state, const std::string& folder) {
+    state.TopScoresPath = WithTrailingSeparator(folder) + std::string(kTopScoresFile);
+    state.TopScoresSeedPath.clear();
+    ReadTopScores(state);
+}
+
+}  // namespace
+
 void LoadTopScores(SharedState& state, const FileLayout& layout) {
     const std::string path = layout.TopScoresPath();
+    if (path.empty()) {
+        // no place for the table: free rows for this run, and every save fails
+        state.TopScoresPath.clear();
+        state.TopScoresSeedPath.clear();
+        state.TopScoresUnreadable = false;
+        FreeTopScores(state.TopScoreTable);
+        return;
+    }
     std::error_code error;
     const bool seeded = !layout.ScoresSeedFolder.empty() &&
                         !std::filesystem::exists(std::filesystem::symlink_status(path, error));
-    LoadTopScores(state, seeded ? layout.ScoresSeedFolder : layout.ScoresFolder);
+    LoadTopScoresFrom(state, seeded ? layout.ScoresSeedFolder : layout.ScoresFolder);
     state.TopScoresSeedPath = seeded ? state.TopScoresPath : std::string();
     state.TopScoresPath = path;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <sys/types.h>
 
+#include "FamePlacement.h"
 #include "FileAccess.h"
 #include "FileLayout.h"
 #include "SharedState.h"
@@ -18,8 +19,6 @@ inline constexpr std::string_view kFreeRowName = "Get Your Name Here";
 inline constexpr std::string_view kFreeRowScore = "0";
 // Ten rows fit in a few hundred bytes; a file far larger than any name is not one the game wrote.
 inline constexpr std::size_t kMaxTopScoresFile = 1024 * 1024;
-
-using TopScoreArray = std::array<TopScoreRow, kTopScoreRows>;
 
 // The rank label of row r (0-based): " 1." .. " 10.".
 std::string RankLabel(int row);
@@ -38,13 +37,6 @@ std::string TopScoresText(const TopScoreArray& table);
 // Every row free, with its rank label.
 void FreeTopScores(TopScoreArray& table);
 
-// The row a new score takes, or -1 when it does not enter: directly below the last row with a
-// strictly higher score, so an equal score goes above the rows holding it. Scores of 0 or less,
-// and scores below the tenth row's, never enter.
-int FameRow(const TopScoreArray& table, std::int64_t score);
-// Moves the rows from `row` on down by one, the tenth dropping out, to make room at `row`.
-void MakeFameRoom(TopScoreArray& table, int row);
-
 // Clear Scores: every name and score free (the rank labels stay), and the clear remembered
 // for the save.
 void ClearTopScores(SharedState& state);
@@ -55,9 +47,8 @@ void ApplyRunChanges(const SharedState& state, TopScoreArray& table);
 // Reads the score file at `path` into `table` (rank labels set; rows beyond its lines kept).
 RegularFile ReadTopScoresFile(const std::string& path, TopScoreArray& table);
 
-// Sets TopScoresPath to the score file in programFolder and reads it (ReadTopScores).
-void LoadTopScores(SharedState& state, const std::string& programFolder);
-// The same for the table where the layout keeps it: while that file does not exist yet, the
+// Sets TopScoresPath to the score file where the layout keeps it and reads it (ReadTopScores):
+// while that file does not exist yet, the
 // table is read from the layout's seed (the one beside a read-only program), which the save then
 // starts from too (TopScoresSeedPath).
 void LoadTopScores(SharedState& state, const FileLayout& layout);

@@ -28,7 +28,7 @@ QString Relation(const PuzzleLine& line) {
     return line.Relation == "A" ? QStringLiteral("antonym") : QStringLiteral("synonym");
 }
 
-QString Word(const PuzzleLine& line) { return Bytes(Trim(Unspread(line.Answer))); }
+QString Word(const PuzzleLine& line) { return FromLatin1(Trim(Unspread(line.Answer))); }
 
 bool Whole(const PuzzleLine& line) { return line.Display == line.Answer; }
 
@@ -124,7 +124,7 @@ QString FameEntryAnnouncement(const SharedState& state, long long score) {
         const TopScoreRow& entry = state.TopScoreTable[row];
         if (entry.Score != wanted) continue;
         // an equal score goes above the rows that hold it: the first row with it is the new one
-        const QString name = Bytes(Trim(entry.Name));
+        const QString name = FromLatin1(Trim(entry.Name));
         return name.isEmpty() ? QStringLiteral("Hall of Fame entry: place %1, %2.").arg(row + 1).arg(score)
                               : QStringLiteral("Hall of Fame entry: place %1, %2, %3.").arg(row + 1).arg(name).arg(score);
     }
@@ -171,7 +171,7 @@ QString Announcement(PlayerAction action, char letter, const GameBefore& before,
         if (!wasPlaying || !samePuzzle || played == nullptr) return {};
         if (advanced) return Finished(QStringLiteral("Right! "), *played, game);
         if (game.PuzzleScore != before.PuzzleScore)
-            return QStringLiteral("Wrong guess: %1, %2").arg(Bytes(Trim(before.Guess)), Score(game.PuzzleScore));
+            return QStringLiteral("Wrong guess: %1, %2").arg(FromLatin1(Trim(before.Guess)), Score(game.PuzzleScore));
         return {};  // an empty guess does nothing
     case PlayerAction::Reveal:
         if (!wasPlaying || !samePuzzle || played == nullptr) return {};

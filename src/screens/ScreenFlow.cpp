@@ -1,6 +1,11 @@
 #include "ScreenFlow.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QInputDialog>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
 #include <QFile>
 #include <functional>
 #include <QPushButton>
@@ -21,7 +26,7 @@ namespace {
 class DialogNotifier : public Notifier {
 public:
     explicit DialogNotifier(Dialogs& dialogs) : dialogs_(dialogs) {}
-    void ShowMessage(const std::string& text) override { dialogs_.Message(nullptr, Bytes(text)); }
+    void ShowMessage(const std::string& text) override { dialogs_.Message(nullptr, FromLatin1(text)); }
 
 private:
     Dialogs& dialogs_;
@@ -44,10 +49,6 @@ private:
 };
 
 }  // namespace
-
-ScreenFlow::ScreenFlow(SharedState& state, const std::string& programFolder, SettingsStore& store, Dialogs& dialogs,
-                       RandomSource& random, QObject* parent)
-    : ScreenFlow(state, FileLayout::Portable(programFolder), store, dialogs, random, parent) {}
 
 ScreenFlow::ScreenFlow(SharedState& state, FileLayout layout, SettingsStore& store, Dialogs& dialogs,
                        RandomSource& random, QObject* parent)
@@ -134,6 +135,7 @@ void ScreenFlow::PlayGame() {
     Track(game);
     connect(game, &frmQuorix::QuitRequested, this, &ScreenFlow::QuitFromGame);
     connect(game, &frmQuorix::CloseBoxPressed, this, &ScreenFlow::GameCloseBox);
+    connect(game, &frmQuorix::TopScoresChanged, this, &ScreenFlow::SaveTopScoresAtOnce);
     // Help from the game window is modal; one left open from the intro window would stand beside
     // it, so it goes first.
     connect(game, &frmQuorix::HelpOpening, this, [this] {
@@ -145,20 +147,63 @@ void ScreenFlow::PlayGame() {
     busy_ = false;
 }
 
+void ScreenFlow::Tell(QWidget* over, const QString& text) {
+    if (!ending_) {
+        dialogs_.Message(over, text);
+        return;
+    }
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    std::fprintf(stderr, "quorix: %s\n", line.toLocal8Bit().constData());
+}
+
+QString ScreenFlow::TopScoresNotSaved() const {
+    if (state_.TopScoresPath.empty())
+        return QStringLiteral("The top scores could not be saved: there is no home folder to keep them in.");
+    // SaveTopScores replaces the file in one step, so the old one is still whole.
+    return QStringLiteral("The top scores could not be saved to\r") + QFile::decodeName(state_.TopScoresPath.c_str()) +
+           QStringLiteral("\rThe Hall of Fame file has been left as it was.");
+}
+
 void ScreenFlow::SaveOnQuitAndTell() {
     const QuitSave saved = SaveOnQuit(state_, layout_, store_);
     if (!saved.settingsSaved) {
         // The store replaces its file in one step too.
-        dialogs_.Message(game_, QStringLiteral("The settings could not be saved to\r") +
-                                    QFile::decodeName(store_.Location().c_str()) +
-                                    QStringLiteral("\rThe settings file has been left as it was."));
+        Tell(game_, QStringLiteral("The settings could not be saved to\r") + QFile::decodeName(store_.Location().c_str()) +
+                        QStringLiteral("\rThe settings file has been left as it was."));
     }
-    if (saved.topScores == SaveOutcome::Failed) {
-        // SaveTopScores replaces the file in one step, so the old one is still whole.
-        dialogs_.Message(game_, QStringLiteral("The top scores could not be saved to\r") +
-                                    QFile::decodeName(state_.TopScoresPath.c_str()) +
-                                    QStringLiteral("\rThe Hall of Fame file has been left as it was."));
+    if (saved.topScores == SaveOutcome::Failed) Tell(game_, TopScoresNotSaved());
+}
+
+// A failed save keeps this run's changes: Quit tries again.
+void ScreenFlow::SaveTopScoresAtOnce() {
+    if (SaveTopScoresNow(state_, layout_) != SaveOutcome::Failed) return;
+    QWidget* over = QApplication::activeModalWidget();
+    Tell(over != nullptr ? over : game_.data(), TopScoresNotSaved());
+}
+
+void ScreenFlow::EndSession() {
+    // Bounded, in case a window will not close: Qt's own end of the loops then closes it.
+    constexpr int kRounds = 100;
+    if (finished_) return;
+    ending_ = true;
+    // A modal window holds the handler that opened it inside its own loop. Closed first, each
+    // handler goes on as its close box would let it (a name typed so far counts as entered),
+    // and the game ends from the loop beneath.
+    // Without a running loop (the application is already leaving it) nothing would come back here.
+    QWidget* modal = QThread::currentThread()->loopLevel() > 0 ? QApplication::activeModalWidget() : nullptr;
+    if (modal != nullptr && endingRounds_++ < kRounds) {
+        if (auto* input = qobject_cast<QInputDialog*>(modal))
+            input->accept();
+        else
+            modal->close();
+        QTimer::singleShot(0, this, &ScreenFlow::EndSession);
+        return;
     }
+    if (game_)
+        QuitFromGame();
+    else
+        CloseAllWindows();
 }
 
 void ScreenFlow::QuitFromGame() {

@@ -27,7 +27,10 @@ QRadioButton* MakeOption(QWidget* parent, const char* objectName, const char* ca
     auto* option = new QRadioButton(QString::fromLatin1(caption), parent);
     option->setObjectName(QLatin1String(objectName));
     option->setFont(NamedFont("Tahoma", 8.25, true));
-    // A button fills its background with the button colour unless told to use the window's.
+    // It stands on the white panel: its mark and ring are drawn in the laid-out colours too, or a
+    // dark desktop palette leaves the chosen type barely visible. A button fills its background
+    // with the button colour unless told to use the window's.
+    option->setPalette(LaidOutPalette());
     option->setBackgroundRole(QPalette::Window);
     SetOpaqueBackground(option, Qt::white);
     SetTextColour(option, Qt::black);
@@ -35,16 +38,13 @@ QRadioButton* MakeOption(QWidget* parent, const char* objectName, const char* ca
     return option;
 }
 
-// Neither is the default button: Enter presses no button.
+// Neither is the default button: Enter presses only the one with the focus.
 QPushButton* MakeOptionsButton(QWidget* parent, const char* objectName, const char* caption, int left, int top) {
     return MakeButton(parent, objectName, QString::fromLatin1(caption), left, top, 975, 495,
                       NamedFont("MS Sans Serif", 8.25, false));
 }
 
 }  // namespace
-
-frmOptions::frmOptions(SharedState& state, const std::string& programFolder, QWidget* parent)
-    : frmOptions(state, FileLayout::Portable(programFolder), parent) {}
 
 frmOptions::frmOptions(SharedState& state, FileLayout layout, QWidget* parent)
     : QDialog(parent), state_(state), layout_(std::move(layout)) {
@@ -77,6 +77,8 @@ frmOptions::frmOptions(SharedState& state, FileLayout layout, QWidget* parent)
 
     lbxPacks = new QListWidget(this);
     lbxPacks->setObjectName("lbxPacks");
+    // The heading above the list is a label of its own; the list carries the name itself.
+    lbxPacks->setAccessibleName(QStringLiteral("Puzzle Pack"));
     lbxPacks->setSelectionMode(QAbstractItemView::SingleSelection);
     lbxPacks->setSortingEnabled(true);
     lbxPacks->setFont(NamedFont("MS Sans Serif", 8.25, false));
@@ -105,6 +107,12 @@ frmOptions::frmOptions(SharedState& state, FileLayout layout, QWidget* parent)
     else
         optScramble->setChecked(true);
     ListPacks();
+    // Tab into the game types lands on the chosen one; the arrows move among them.
+    for (QRadioButton* option : {optHidden, optHidden2, optScramble})
+        connect(option, &QRadioButton::toggled, this, [this] { TabToChosenGameType(); });
+    TabToChosenGameType();
+    // The window opens in the pack list, on the chosen pack, so that both are said as it opens.
+    lbxPacks->setFocus();
     TilePanel();
     // Placed now, so that the dialog does not guess the desktop's frame when it is shown.
     if (parent != nullptr) CentreOn(this, parent->window());
@@ -141,6 +149,11 @@ void frmOptions::ListPacks() {
     }
     lbxPacks->setCurrentRow(-1);
     lbxPacks->clearSelection();
+}
+
+void frmOptions::TabToChosenGameType() {
+    for (QRadioButton* option : {optHidden, optHidden2, optScramble})
+        option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void frmOptions::Okay() {

@@ -20,7 +20,6 @@ class Backdrop;
 
 class frmOptions : public QDialog {
 public:
-    frmOptions(SharedState& state, const std::string& programFolder, QWidget* parent = nullptr);
     frmOptions(SharedState& state, FileLayout layout, QWidget* parent = nullptr);
 
     // Lists the pack files of every pack folder, each name once, and selects the one named by
@@ -44,6 +43,7 @@ protected:
 
 private:
     void Okay();
+    void TabToChosenGameType();
     void TilePanel();
 
     SharedState& state_;

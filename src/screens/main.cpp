@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QSessionManager>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +13,12 @@
 #include "FileLayout.h"
 #include "PackFile.h"
 #include "QtSettingsStore.h"
+#include "QuitSignals.h"
 #include "Random.h"
 #include "ScreenFlow.h"
 #include "ScreenKit.h"
 #include "SharedState.h"
+#include "Text.h"
 
 namespace {
 
@@ -59,9 +62,34 @@ struct CommandLine {
     }
 };
 
+// The window-system options that the application object takes out of the command line itself;
+// until it does, the parser sees them as unknown. Each may be written with one dash or two.
+bool IsWindowSystemOption(const QString& name) {
+    static const QStringList kNames{
+        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),          QStringLiteral("qwindowgeometry"),    QStringLiteral("geometry"),
+        QStringLiteral("qwindowtitle"),    QStringLiteral("title"),              QStringLiteral("qwindowicon"),
+        QStringLiteral("icon"),            QStringLiteral("reverse"),            QStringLiteral("session"),
+        QStringLiteral("testability"),     QStringLiteral("qmljsdebugger"),      QStringLiteral("style"),
+        QStringLiteral("stylesheet"),      QStringLiteral("widgetcount"),        QStringLiteral("display"),
+        QStringLiteral("name"),            QStringLiteral("nograb"),             QStringLiteral("dograb"),
+        QStringLiteral("visual"),          QStringLiteral("sync")};
+    return kNames.contains(name);
+}
+
 int PrintAndLeave(const QString& text, FILE* stream, int status) {
     std::fputs(text.toLocal8Bit().constData(), stream);
     return status;
+}
+
+int UsageError(const CommandLine& line, const QString& error) {
+    return PrintAndLeave(QStringLiteral("quorix: %1\n\n%2").arg(error, line.parser.helpText()), stderr, 2);
+}
+
+int ArgumentError(const CommandLine& line) {
+    return PrintAndLeave(
+        QStringLiteral("quorix: the game takes no file or other argument\n\n%1").arg(line.parser.helpText()), stderr,
+        2);
 }
 
 QStringList ArgumentsOf(int argc, char** argv) {
@@ -84,11 +112,29 @@ int main(int argc, char** argv) {
     // Anything the parser does not know may be one of Qt's own window-system options (-platform,
     // -style): the application object takes those out, so the line is read again after it.
     CommandLine line;
+    // "-platform" is one word, as Qt reads it, not the letters p, l, a...
+    line.parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const bool parsed = line.parser.parse(ArgumentsOf(argc, argv));
     if (line.parser.isSet(line.help) || line.parser.isSet(QStringLiteral("help-all")) ||
         line.parser.isSet(line.version)) {
         QCoreApplication core(argc, argv);
         line.parser.process(core);  // prints what was asked for and ends the program
+    }
+    // A mistyped option is a usage error whether or not there is a display to open.
+    QStringList unknown = line.parser.unknownOptionNames();
+    unknown.removeIf(IsWindowSystemOption);
+    if (!parsed && (unknown.size() > 0 || line.parser.unknownOptionNames().isEmpty())) {
+        QCoreApplication core(argc, argv);  // for the program's name in the usage text
+        // Qt's own options are not the mistake: only the others are named.
+        const QString error = unknown.isEmpty() ? line.parser.errorText()
+                              : unknown.size() == 1
+                                  ? QStringLiteral("Unknown option '%1'.").arg(unknown.first())
+                                  : QStringLiteral("Unknown options: %1.").arg(unknown.join(QStringLiteral(", ")));
+        return UsageError(line, error);
+    }
+    if (parsed && !line.parser.positionalArguments().isEmpty()) {
+        QCoreApplication core(argc, argv);
+        return ArgumentError(line);
     }
 
     g_defaultHandler = qInstallMessageHandler(StartUpMessages);
@@ -98,13 +144,8 @@ int main(int argc, char** argv) {
     // A Wayland desktop finds the window's icon and name through the desktop entry of this id.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORIX_APP_ID));
 
-    if (!parsed && !line.parser.parse(QCoreApplication::arguments()))
-        return PrintAndLeave(QStringLiteral("quorix: %1\n\n%2").arg(line.parser.errorText(), line.parser.helpText()),
-                             stderr, 2);
-    if (!line.parser.positionalArguments().isEmpty())
-        return PrintAndLeave(QStringLiteral("quorix: the game takes no file or other argument\n\n%1")
-                                 .arg(line.parser.helpText()),
-                             stderr, 2);
+    if (!parsed && !line.parser.parse(QCoreApplication::arguments())) return UsageError(line, line.parser.errorText());
+    if (!line.parser.positionalArguments().isEmpty()) return ArgumentError(line);
 
     // The flow ends the program when its last window closes, not Qt: Play Game closes the intro
     // window, the only one open, just before the game window opens.
@@ -113,7 +154,7 @@ int main(int argc, char** argv) {
 
     // File names are bytes in the file system's own encoding, not the single bytes of the texts.
     const std::string programFolder =
-        quorix::AddBackslash(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+        quorix::WithTrailingSeparator(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
     const quorix::FileLayout layout = quorix::FindFileLayout(programFolder, Environment());
     quorix::SharedState state;
     state.RelationMarks = line.parser.isSet(line.relationMarks);
@@ -124,6 +165,14 @@ int main(int argc, char** argv) {
     quorix::screens::ScreenFlow flow(state, layout, store, dialogs, random);
     QObject::connect(&flow, &quorix::screens::ScreenFlow::Finished, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // A logout, kill or Ctrl+C ends the game as Quit does: the Hall of Fame and the settings are
+    // kept, the windows closed, and the exit status is 0.
+    const quorix::QuitSignals quitSignals([&flow](int) { flow.EndSession(); });
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &flow,
+                     [&flow](QSessionManager&) { flow.EndSession(); });
+#endif
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &flow, &quorix::screens::ScreenFlow::EndSession);
     flow.Start();
     const int status = app.exec();
     store.Sync();

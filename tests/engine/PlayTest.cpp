@@ -121,15 +121,13 @@ TEST_F(EngineTest, AnEmptyOrBlankGuessIsIgnored) {
     EXPECT_TRUE(host.calls.empty());
 }
 
-TEST_F(EngineTest, TheBarAndTheUnderlineFollowTheCurrentLine) {
+TEST_F(EngineTest, TheBarColourFollowsTheCurrentLine) {
     Start({"05Stop,Sab,Aab,Sab,Abottom,"}, Scrambled());
-    const std::vector<std::tuple<int, int, Rgb>> expected = {
-        {2, 1380, kSynonymBar}, {3, 1740, kAntonymBar}, {4, 2100, kSynonymBar}, {5, 2460, kAntonymBar}};
-    for (const auto& [line, top, colour] : expected) {
+    const std::vector<std::tuple<int, Rgb>> expected = {
+        {2, kSynonymBar}, {3, kAntonymBar}, {4, kSynonymBar}, {5, kAntonymBar}};
+    for (const auto& [line, colour] : expected) {
         SCOPED_TRACE(line);
         EXPECT_EQ(game->CurrentLine, line);
-        EXPECT_EQ(game->board.PtrTop, top);
-        EXPECT_EQ(game->board.UnderlnTop, top + 80);
         EXPECT_EQ(game->board.PtrColour, colour);
         Press("a");
     }
@@ -142,7 +140,6 @@ TEST_F(EngineTest, FinishingTheLastLineShowsTheSolvedState) {
     EXPECT_EQ(host.calls, std::vector<std::string>{});
     Press("b");
     EXPECT_EQ(game->CurrentLine, 3);
-    EXPECT_EQ(game->board.PtrTop, 1740);
     EXPECT_EQ(game->board.PtrColour, kSynonymBar);
     EXPECT_EQ(HiddenButtons(), "abcdefghijklmnopqrstuvwxyz");
     EXPECT_FALSE(game->board.LttrsVisible);

@@ -15,7 +15,7 @@ using Script = std::vector<std::string>;
 struct Expected {
     std::vector<std::string> words;  // plain form, line 1 first; the rest of the eight are blank
     std::vector<Rgb> colours;
-    int ptrTop;
+    int currentLine;  // the line the highlight bar stands behind
     Rgb ptrColour;
     std::string hiddenButtons;
     bool solved;
@@ -61,9 +61,8 @@ protected:
                 EXPECT_EQ(b.WordColour[n], e.colours[n - 1]);
             }
         }
-        EXPECT_EQ(b.PtrTop, e.ptrTop);
+        EXPECT_EQ(game->CurrentLine, e.currentLine);
         EXPECT_EQ(b.PtrColour, e.ptrColour);
-        EXPECT_EQ(b.UnderlnTop, e.ptrTop + 80);
         EXPECT_EQ(HiddenButtons(), e.hiddenButtons);
         EXPECT_EQ(b.SolvedVisible, e.solved);
         EXPECT_EQ(b.LttrsVisible, !e.solved);
@@ -92,7 +91,7 @@ TEST_F(ScriptedGame, HiddenByLettersGuessAndRevealIntoTheFifthRow) {
     });
     Check({{"fast", "slow", "sluggish", "lively", "perky"},
            {S, A, S, A, S},
-           2460,
+           5,
            kSynonymBar,
            kAll,
            true,
@@ -118,7 +117,7 @@ TEST_F(ScriptedGame, HiddenWithStarterLettersSolvedByLettersAtTheTop) {
     Play({"press:ziny"});             // -11, then 3 x 19: 303
     Check({{"big", "huge", "tiny", "small"},
            {S, S, A, S},
-           2100,
+           4,
            kSynonymBar,
            kAll,
            true,
@@ -144,7 +143,7 @@ TEST_F(ScriptedGame, ScrambledByLettersThenARightGuessTyingTheBest) {
     Play({"guess:ICE COLD"});  // e, the blank, c and o stood in place: 4 x 11
     Check({{"hot", "cold", "ice cold", "frozen"},
            {S, A, S, S},
-           2100,
+           4,
            kSynonymBar,
            kAll,
            true,
@@ -163,14 +162,14 @@ TEST_F(ScriptedGame, ScrambledRevealedBelowTheTenthRowThenTheNextPuzzle) {
     EXPECT_EQ(Plain(2), "ondw");
     EXPECT_EQ(HiddenButtons(), "");
     Play({"reveal"});  // nothing in place: 4 x 21
-    Check({{"up", "down", "below"}, {S, A, S}, 1740, kSynonymBar, kAll, true, "Score:  116", {"RepaintNow"}, full});
+    Check({{"up", "down", "below"}, {S, A, S}, 3, kSynonymBar, kAll, true, "Score:  116", {"RepaintNow"}, full});
 
     Play({"next"});
     EXPECT_EQ(game->board.PuzzNumCaption, "Puzzle # 2");
     EXPECT_EQ(game->board.ScoreCaption, "Score:  200");
     EXPECT_FALSE(game->board.SolvedVisible);
     EXPECT_EQ(HiddenButtons(), "");
-    EXPECT_EQ(game->board.PtrTop, 1380);
+    EXPECT_EQ(game->CurrentLine, 2);
     EXPECT_EQ(Caption(1), "big");
 }
 

@@ -30,9 +30,8 @@ TEST_F(EngineTest, SetUpLeavesLineTwoReadyForPlay) {
     for (const int n : {6, 7, 8}) EXPECT_EQ(b.WordCaption[n], "") << n;
     EXPECT_EQ(b.WordColour[1], kSynonymText);
     EXPECT_EQ(b.WordColour[2], kAntonymText);
-    EXPECT_EQ(b.PtrTop, 1380);
+    EXPECT_EQ(game->CurrentLine, 2);
     EXPECT_EQ(b.PtrColour, kAntonymBar);
-    EXPECT_EQ(b.UnderlnTop, 1460);
     EXPECT_EQ(b.UnderlnCaption, "");
     EXPECT_EQ(HiddenButtons(), "");
     EXPECT_TRUE(b.LttrsVisible);

@@ -79,6 +79,29 @@ TEST(Random, RandomUpToIsTheFloorOfTheNextNumberTimesN) {
     }
 }
 
+TEST(Random, TheLargestDrawBelowOneStaysWithinN) {
+    // Fault guarded: floor(r * n + 1) rounds up to n + 1 for the largest r below 1 when n is a
+    // power of two, and a shuffle would then read past its pool.
+    class Constant : public FixedRandomSource {
+    public:
+        explicit Constant(double r) : r_(r) {}
+        double Next() override { return r_; }
+
+    private:
+        double r_;
+    };
+    FakeHost host;
+    SharedState state;
+    for (const double r : {0.0, std::nextafter(1.0, 0.0)}) {
+        Constant random(r);
+        Game game(state, {}, host, random);
+        for (const int n : {1, 2, 8, 1024, 1000}) {
+            SCOPED_TRACE(std::to_string(r) + " of " + std::to_string(n));
+            EXPECT_EQ(game.RandomUpTo(n), r == 0.0 ? 1 : n);
+        }
+    }
+}
+
 TEST(Random, EveryValueCanBeDrawn) {
     FakeHost host;
     SharedState state;

@@ -8,6 +8,7 @@
 
 #include "Settings.h"
 #include "TempFolder.h"
+#include "Text.h"
 #include "TopScores.h"
 
 namespace quorix {
@@ -38,7 +39,7 @@ protected:
         for (const char* dir : {"prefix/bin", "prefix/share/quorix", "home", "system/quorix", "portable"})
             fs::create_directories(root.file(dir));
     }
-    std::string Dir(const std::string& name) const { return AddBackslash(root.file(name)); }
+    std::string Dir(const std::string& name) const { return WithTrailingSeparator(root.file(name)); }
     void Pack(const std::string& folder, const std::string& name, const std::vector<std::string>& lines) const {
         WritePackAt(Dir(folder) + name, lines);
     }
@@ -65,13 +66,17 @@ TEST_F(FileLayoutTest, TheProgramFolderTellsPortableFromInstalled) {
         {"portable on a read-only medium", Dir("portable"), Environment(), false, false, {Dir("portable")}, user,
          Dir("portable")},
         {"read-only without a home", Dir("portable"), {"", "", ""}, false, false, {Dir("portable")}, Dir("portable"), ""},
-        {"installed", Dir("prefix/bin"), Environment(), false, true, {user, Dir("prefix/share/quorix")}, user, ""},
+        {"installed", Dir("prefix/bin"), Environment(), false, true,
+         {user, Dir("prefix/bin"), Dir("prefix/share/quorix")}, user, ""},
         {"installed with XDG_DATA_HOME", Dir("prefix/bin"), {root.file("home"), root.file("data"), ""}, false, true,
-         {Dir("data/Quorix"), Dir("prefix/share/quorix")}, Dir("data/Quorix"), ""},
+         {Dir("data/Quorix"), Dir("prefix/bin"), Dir("prefix/share/quorix")}, Dir("data/Quorix"), ""},
         {"a relative XDG_DATA_HOME is not a base folder", Dir("prefix/bin"), {root.file("home"), "data", ""}, false,
-         true, {user, Dir("prefix/share/quorix")}, user, ""},
+         true, {user, Dir("prefix/bin"), Dir("prefix/share/quorix")}, user, ""},
+        // nowhere to keep the table: not in the program folder either
+        {"installed without a home", Dir("prefix/bin"), {"", "", ""}, true, true,
+         {Dir("prefix/bin"), Dir("prefix/share/quorix")}, "", ""},
         {"packs from the system data folders", Dir("home"), Environment(), true, true,
-         {user, Dir("system/quorix")}, user, ""},
+         {user, Dir("home"), Dir("system/quorix")}, user, ""},
     };
     Pack("system/quorix", "PuzzlePack01.dat", kSmallPack);
     for (const Case& c : cases) {
@@ -110,6 +115,64 @@ TEST_F(FileLayoutTest, APlayersPackTakesThePlaceOfTheInstalledOneOfTheSameName) 
         EXPECT_EQ(state.PackName, pack);
         EXPECT_EQ(state.PuzzleCount, count);
     }
+}
+
+TEST_F(FileLayoutTest, APackBesideTheProgramJoinsThePacksOfEitherLayout) {
+    // Fault guarded: a pack copied beside an installed program, as Help advises, made the game
+    // portable: the shipped packs vanished and the board showed the fallback puzzle.
+    const std::vector<std::string> mine = {"Quorix v1.2 Puzzle File", "03Sa,Sb,Sc,", "03Sd,Se,Sf,", "03Sg,Sh,Si,"};
+    Pack("prefix/share/quorix", "PuzzlePack01.dat", kSmallPack);
+    Pack("prefix/bin", "PuzzlePackMine.dat", mine);
+    Pack("portable", "PuzzlePack01.dat", kSmallPack);
+    Pack("portable", "PuzzlePackMine.dat", mine);
+    const std::string user = Dir("home/.local/share/Quorix");
+    struct Case {
+        const char* what;
+        std::string program;
+        bool installed;
+        std::string scores;
+    } cases[] = {
+        {"installed", Dir("prefix/bin"), true, user + "TopScores.ini"},
+        {"portable", Dir("portable"), false, Dir("portable") + "TopScores.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileLayout layout = FindFileLayout(c.program, Environment(), Writable);
+        EXPECT_EQ(layout.Installed, c.installed);
+        MemorySettingsStore store;
+        NoMessages notifier;
+        for (const auto& [pack, count] : {std::pair{"PuzzlePack01.dat", 2}, {"PuzzlePackMine.dat", 3}}) {
+            SCOPED_TRACE(pack);
+            SharedState state;
+            state.SettingsSection = "Quorix";
+            store.Store("Quorix", "Quorix", "PuzzlePack", pack);
+            StartGame(state, layout, store, notifier);
+            EXPECT_EQ(state.PackName, pack);
+            EXPECT_EQ(state.PuzzleCount, count);
+            EXPECT_EQ(state.TopScoresPath, c.scores);
+            state.NewTopScores.push_back({" 1.", "Ann", "150"});
+            ASSERT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Saved);
+        }
+        EXPECT_TRUE(fs::is_regular_file(c.scores));
+    }
+    EXPECT_FALSE(fs::exists(Dir("prefix/bin") + "TopScores.ini"));  // nothing written beside an install
+}
+
+TEST_F(FileLayoutTest, AnInstallWithoutAHomeKeepsTheTableForTheRunAlone) {
+    Pack("prefix/share/quorix", "PuzzlePack01.dat", kSmallPack);
+    const FileLayout layout = FindFileLayout(Dir("prefix/bin"), {"", "", ""}, Writable);
+    MemorySettingsStore store;
+    SharedState state;
+    state.SettingsSection = "Quorix";
+    NoMessages notifier;
+    StartGame(state, layout, store, notifier);
+    EXPECT_EQ(state.TopScoresPath, "");
+    EXPECT_FALSE(state.TopScoresUnreadable);
+    EXPECT_EQ(state.TopScoreTable[0].Name, "Get Your Name Here");
+    state.NewTopScores.push_back({" 1.", "Ann", "150"});
+    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Failed);
+    EXPECT_EQ(SaveTopScoresNow(state, layout), SaveOutcome::Failed);
+    EXPECT_FALSE(fs::exists(Dir("prefix/bin") + "TopScores.ini"));
 }
 
 TEST_F(FileLayoutTest, InstalledScoresLiveInTheUserFolderMadeAtTheFirstSave) {
@@ -189,6 +252,40 @@ TEST_F(FileLayoutTest, ASeedThatCannotBeReadIsNamedAndNothingIsSavedFromIt) {
     MemorySettingsStore store;
     EXPECT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Withheld);
     EXPECT_FALSE(fs::exists(state.TopScoresPath));
+}
+
+TEST_F(FileLayoutTest, ASeedThatBecomesUnreadableBeforeTheSaveIsNotSavedFrom) {
+    // Fault guarded: a seed that could no longer be read was taken as an empty table, and the save
+    // wrote the player's file from it.
+    Pack("portable", "PuzzlePack01.dat", kSmallPack);
+    const std::string seed = Dir("portable") + "TopScores.ini";
+    WriteFile(seed, "300~Beside\r\n");
+    const FileLayout layout = FindFileLayout(Dir("portable"), Environment(), ReadOnly);
+    SharedState state;
+    LoadTopScores(state, layout);
+    ASSERT_EQ(state.TopScoreTable[0].Name, "Beside");
+    state.NewTopScores.push_back({" 2.", "Mine", "200"});
+    fs::remove(seed);
+    ASSERT_EQ(::mkfifo(seed.c_str(), 0600), 0);
+    MemorySettingsStore store;
+    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Failed);
+    EXPECT_FALSE(fs::exists(state.TopScoresPath));
+}
+
+TEST(PackFileNameTest, PuzzlePackAnythingDat) {
+    struct Case {
+        const char* name;
+        bool pack;
+    } cases[] = {
+        {"PuzzlePack01.dat", true}, {"PuzzlePack.dat", true},  // "anything" may be nothing
+        {"PuzzlePack Zoo.dat", true}, {"PuzzlePack.da", false}, {"PuzzlePack", false},
+        {"PuzzlePac.dat", false},   {"xPuzzlePack01.dat", false}, {"PuzzlePack01.dat.bak", false},
+        {"puzzlepack01.dat", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsPackFileName(c.name), c.pack);
+    }
 }
 
 }  // namespace

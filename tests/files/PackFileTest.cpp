@@ -273,13 +273,6 @@ TEST(FallbackRecordTest, IsASevenLineNoticeOfCommaEndedEntries) {
     EXPECT_EQ(FallbackRecord.back(), ',');
 }
 
-TEST(AddBackslashTest, AppendsTheSeparatorOnlyWhenMissing) {
-    const std::string sep(1, kFolderSeparator);
-    EXPECT_EQ(AddBackslash("games"), "games" + sep);
-    EXPECT_EQ(AddBackslash("games" + sep), "games" + sep);
-    EXPECT_EQ(AddBackslash(""), sep);
-}
-
 TEST(IsPlainFileNameTest, RefusesNamesThatLeaveTheProgramFolder) {
     EXPECT_TRUE(IsPlainFileName("PuzzlePack02.dat"));
     for (const char* name : {"", "..", "../PuzzlePack01.dat", "sub/PuzzlePack01.dat", "a\\b.dat", "PuzzlePack..dat"}) {

@@ -61,7 +61,7 @@ bool IsWholeTable(const std::string& text) {
 class SafeSaveTest : public ::testing::Test {
 protected:
     std::string Scores() const { return folder.file("TopScores.ini"); }
-    void Load() { LoadTopScores(state, folder.path()); }
+    void Load() { LoadTopScores(state, FileLayout::Portable(folder.path())); }
 
     testing::TempFolder folder;
     testing::TempFolder elsewhere;  // what a planted link points at
@@ -100,7 +100,7 @@ TEST_F(SafeSaveTest, APlantedFileAtATemporaryNameNeitherRedirectsNorBlocksTheSav
         c.plant(folder.file("TopScores.ini.new"));
         const ChildOutcome outcome = RunInChild([&] {
             SharedState child;
-            LoadTopScores(child, folder.path());
+            LoadTopScores(child, FileLayout::Portable(folder.path()));
             Enter(child, 250, c.what);
             return SaveTopScores(child) == SaveOutcome::Saved ? 0 : 1;
         }, 10);
@@ -129,7 +129,7 @@ TEST_F(SafeSaveTest, AScoreFileThatIsNotARegularFileIsNeitherReadNorSavedOver) {
         // in a child, so that a hang is a failure rather than a stuck test run
         const ChildOutcome outcome = RunInChild([&] {
             SharedState child;
-            LoadTopScores(child, folder.path());
+            LoadTopScores(child, FileLayout::Portable(folder.path()));
             if (!child.TopScoresUnreadable) return 1;
             if (child.TopScoreTable[0].Name != kFreeRowName || child.TopScoreTable[9].Rank != " 10.") return 2;
             Enter(child, 500, "Ann");
@@ -158,7 +158,7 @@ TEST_F(SafeSaveTest, APipeAtTheLockNameFailsTheSaveInsteadOfHangingIt) {
     ASSERT_EQ(::mkfifo(folder.file("TopScores.ini.lock").c_str(), 0600), 0);
     const ChildOutcome outcome = RunInChild([&] {
         SharedState child;
-        LoadTopScores(child, folder.path());
+        LoadTopScores(child, FileLayout::Portable(folder.path()));
         Enter(child, 250, "Ann");
         return SaveTopScores(child) == SaveOutcome::Failed ? 0 : 1;
     }, 10);
@@ -186,7 +186,7 @@ TEST_F(SafeSaveTest, AFileThatCannotBeReadIsToldAndNeverSavedOver) {
     testing::GiveToPlainUser(Scores());
     const ChildOutcome outcome = RunInChild([&] {
         SharedState child;
-        LoadTopScores(child, folder.path());
+        LoadTopScores(child, FileLayout::Portable(folder.path()));
         if (!child.TopScoresUnreadable) return 1;
         Enter(child, 500, "Bo");
         return SaveTopScores(child) == SaveOutcome::Withheld ? 0 : 2;
@@ -227,7 +227,7 @@ TEST_F(SafeSaveTest, ASaveBeyondTheFileSizeLimitFailsAndLeavesTheOldFileAlone) {
         const rlimit limit{64, 64};  // the table is 200 bytes and more
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
         SharedState child;
-        LoadTopScores(child, folder.path());
+        LoadTopScores(child, FileLayout::Portable(folder.path()));
         Enter(child, 500, "Bo");
         return SaveTopScores(child) == SaveOutcome::Failed ? 0 : 2;
     });
@@ -245,7 +245,7 @@ TEST_F(SafeSaveTest, NamesStayOneRowWhateverThePlayerPasted) {
     const std::string text = folder.Read("TopScores.ini");
     EXPECT_TRUE(IsWholeTable(text)) << text;
     SharedState reread;
-    LoadTopScores(reread, folder.path());
+    LoadTopScores(reread, FileLayout::Portable(folder.path()));
     EXPECT_EQ(reread.TopScoreTable[0].Name, "Ann 999~Forged 999~Forged");
     EXPECT_EQ(reread.TopScoreTable[1].Name, "Bo");
     EXPECT_EQ(reread.TopScoreTable[2].Name, kFreeRowName);

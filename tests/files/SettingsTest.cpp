@@ -35,7 +35,7 @@ TEST_F(SettingsTest, OptionsTextSetsGameTypeAndStarterLetters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         Put("Options", c.text);
-        LoadSettings(state, folder.path(), store);
+        LoadSettings(state, FileLayout::Portable(folder.path()), store);
         EXPECT_EQ(state.GameType, c.gameType);
         EXPECT_EQ(state.ShowStarterLetters, c.starters);
     }
@@ -53,7 +53,7 @@ TEST_F(SettingsTest, LastPuzzleReadsAsAWholeNumberOrZero) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         Put("LastPuzzle", c.text);
-        LoadSettings(state, folder.path(), store);
+        LoadSettings(state, FileLayout::Portable(folder.path()), store);
         EXPECT_EQ(state.CurrentPuzzle, c.puzzle);
     }
 }
@@ -75,7 +75,7 @@ TEST_F(SettingsTest, AnAbsentOrUnusablePackNameFallsBackToTheFirstPackAndIsStore
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         Put("PuzzlePack", c.stored);
-        LoadSettings(state, folder.path(), store);
+        LoadSettings(state, FileLayout::Portable(folder.path()), store);
         EXPECT_EQ(state.PackName, c.expected);
         if (c.expected == "PuzzlePack01.dat") {
             EXPECT_EQ(Get("PuzzlePack"), "PuzzlePack01.dat");
@@ -86,7 +86,7 @@ TEST_F(SettingsTest, AnAbsentOrUnusablePackNameFallsBackToTheFirstPackAndIsStore
 TEST_F(SettingsTest, StartGameOnAFirstRunUsesTheDefaultsAndIndexesThePack) {
     folder.WritePack("PuzzlePack01.dat", {"Quorix v1.2 Puzzle File", "03Sa,Sbc,Sd,", "03Se,Sfg,Sh,"});
     NoMessages quiet;
-    StartGame(state, folder.path(), store, quiet);
+    StartGame(state, FileLayout::Portable(folder.path()), store, quiet);
     EXPECT_EQ(state.GameType, kHidden);
     EXPECT_TRUE(state.ShowStarterLetters);
     EXPECT_EQ(state.CurrentPuzzle, 0);
@@ -98,7 +98,7 @@ TEST_F(SettingsTest, StartGameOnAFirstRunUsesTheDefaultsAndIndexesThePack) {
 }
 
 TEST_F(SettingsTest, SaveOnQuitStoresTheThreeSettingsAndTheTopScores) {
-    LoadSettings(state, folder.path(), store);
+    LoadSettings(state, FileLayout::Portable(folder.path()), store);
     state.GameType = kScrambled;
     state.ShowStarterLetters = false;
     state.CurrentPuzzle = 0;
@@ -106,7 +106,7 @@ TEST_F(SettingsTest, SaveOnQuitStoresTheThreeSettingsAndTheTopScores) {
     state.TopScoreTable[0].Name = "Ann";
     state.TopScoreTable[0].Score = "250";
     state.NewTopScores.push_back(state.TopScoreTable[0]);
-    const QuitSave saved = SaveOnQuit(state, store);
+    const QuitSave saved = SaveOnQuit(state, FileLayout::Portable(folder.path()), store);
     EXPECT_TRUE(saved.settingsSaved);
     EXPECT_EQ(saved.topScores, SaveOutcome::Saved);
     EXPECT_EQ(Get("Options"), "sn");

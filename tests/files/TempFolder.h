@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PackFile.h"
+#include "Text.h"
 
 namespace quorix::testing {
 
@@ -25,7 +26,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return AddBackslash(path_) + name; }
+    std::string file(const std::string& name) const { return WithTrailingSeparator(path_) + name; }
 
     void Write(const std::string& name, const std::string& bytes) const {
         std::ofstream(file(name), std::ios::binary) << bytes;

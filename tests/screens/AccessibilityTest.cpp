@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "Accessibility.h"
@@ -42,10 +44,10 @@ protected:
         state.SettingsSection = std::string(kSettingsSection);
         StoreSetting(store, state.SettingsSection, kKeyOptions, options);
         StoreSetting(store, state.SettingsSection, kKeyPuzzlePack, "PuzzlePack01.dat");
-        StartGame(state, folder.Path(), store, notifier);
+        StartGame(state, FileLayout::Portable(folder.Path()), store, notifier);
         // No score of these tests enters the Hall of Fame unless a test clears the table.
         for (TopScoreRow& row : state.TopScoreTable) row.Score = "9999";
-        window = std::make_unique<frmQuorix>(state, folder.Path(), dialogs, random);
+        window = std::make_unique<frmQuorix>(state, FileLayout::Portable(folder.Path()), dialogs, random);
         QObject::connect(window->announcer(), &Announcer::Announced, [this](const QString& text) { said << text; });
         window->show();
         QEvent activate(QEvent::WindowActivate);
@@ -247,6 +249,30 @@ TEST_F(ScreenReaderTest, EveryActionIsAnnounced) {
     EXPECT_EQ(dialogs.messages, std::vector<QString>({"You are already at the first puzzle."}));
 }
 
+TEST_F(ScreenReaderTest, AGameTypeChangedInOptionsOnAnUntouchedPuzzleIsAnnounced) {
+    // Fault guarded: the same line and the same score read as "nothing changed", so switching an
+    // untouched puzzle to Scrambled left the player hearing nothing of the shuffled letters.
+    Open();
+    const QStringList hidden = Said();
+    ModalAnswer options([&](QWidget* modal) {
+        QTest::mouseClick(testing::Control<QRadioButton>(modal, "optScramble"), Qt::LeftButton);
+        Click(testing::Control<QPushButton>(modal, "cmdReturn"));
+    });
+    Click(window->cmdOpts);
+    EXPECT_EQ(options.answered, 1);
+    ASSERT_EQ(state.GameType, kScrambled);
+    const QStringList said = Said();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith("Puzzle 1 of 3")) << said[0].toStdString();
+    // the shuffled letters of the current line are what changed
+    EXPECT_NE(QStringList{said[0]}, hidden);
+
+    // Okay with nothing changed sets nothing up and says nothing
+    ModalAnswer unchanged([&](QWidget* modal) { Click(testing::Control<QPushButton>(modal, "cmdReturn")); });
+    Click(window->cmdOpts);
+    EXPECT_EQ(Said(), QStringList());
+}
+
 TEST_F(ScreenReaderTest, HallOfFameEntryIsAnnouncedBeforeItsWindowOpens) {
     Open();
     for (TopScoreRow& row : state.TopScoreTable) row.Score = "100";
@@ -326,14 +352,45 @@ TEST(ScreenReaderDialogs, MessageAndNameDialogsCarryTheirTextAsTheyOpen) {
     EXPECT_EQ(prompt, "Congratulations!\nPlease enter your name.");
 }
 
-TEST(ScreenReaderDialogs, HallOfFameReadsRowByRow) {
+// The Hall of Fame was read column by column (ranks, then names, then scores), then once more by
+// rows from the window's description.
+TEST(ScreenReaderDialogs, HallOfFameIsReadOnceRowByRow) {
     SharedState state;
     for (int r = 0; r < kTopScoreRows; ++r) state.TopScoreTable[r] = {RankLabel(r), "Player " + std::to_string(r), std::to_string(900 - r)};
-    state.TopScoreTable[0].Name = "Ann & Bob";
+    state.TopScoreTable[0].Name = "Ann && Bob";
     frmFame fame(state);
-    const QString description = QAccessible::queryAccessibleInterface(&fame)->text(QAccessible::Description);
-    EXPECT_TRUE(description.startsWith("1. Ann & Bob, 900. 2. Player 1, 899. 3. Player 2, 898.")) << description.toStdString();
-    EXPECT_TRUE(description.endsWith("10. Player 9, 891")) << description.toStdString();
+    fame.show();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fame);
+    QStringList expected{"1. Ann & Bob, 900."};
+    for (int r = 1; r < kTopScoreRows; ++r) expected << QStringLiteral("%1. Player %2, %3.").arg(r + 1).arg(r).arg(900 - r);
+    expected << "Clear Scores" << "Return" << "";
+    QStringList names;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* child = window->child(i);
+        names << child->text(QAccessible::Name);
+        EXPECT_EQ(child->parent()->object(), &fame);
+        EXPECT_EQ(window->indexOfChild(child), i);
+        if (i < kTopScoreRows) {
+            EXPECT_EQ(child->role(), QAccessible::StaticText);
+            // each row lies over the row it tells, so that review by position finds it there
+            const QRect row = child->rect();
+            EXPECT_TRUE(row.contains(fame.lblNames->mapToGlobal(QPoint(2, i * QFontMetrics(fame.lblNames->font()).lineSpacing() + 2))));
+        }
+    }
+    EXPECT_EQ(names, expected);
+
+    // Nothing of the table is in the tree twice, description or name.
+    std::function<int(QAccessibleInterface*, const QString&)> count = [&](QAccessibleInterface* node, const QString& text) {
+        int found = node->text(QAccessible::Name).count(text) + node->text(QAccessible::Description).count(text);
+        for (int i = 0; i < node->childCount(); ++i) found += count(node->child(i), text);
+        return found;
+    };
+    EXPECT_EQ(count(window, "Player 5"), 1);
+    EXPECT_EQ(count(window, "895"), 1);
+
+    state.TopScoreTable[2].Name = "Newcomer";
+    fame.ShowScores();
+    EXPECT_EQ(window->child(2)->text(QAccessible::Name), "3. Newcomer, 898.");
 }
 
 // --- Relation marks -----------------------------------------------------------------------------
@@ -411,7 +468,7 @@ TEST(RelationMarksSetting, OffUnlessThePlayerTurnsThemOn) {
         SharedState state;
         state.SettingsSection = std::string(kSettingsSection);
         if (*text) StoreSetting(store, state.SettingsSection, kKeyRelationMarks, text);
-        LoadSettings(state, folder.Path(), store);
+        LoadSettings(state, FileLayout::Portable(folder.Path()), store);
         EXPECT_EQ(state.RelationMarks, on);
     }
     // The command line turns them on whatever the setting says.
@@ -421,7 +478,7 @@ TEST(RelationMarksSetting, OffUnlessThePlayerTurnsThemOn) {
     state.SettingsSection = std::string(kSettingsSection);
     StoreSetting(store, state.SettingsSection, kKeyRelationMarks, "false");
     state.RelationMarks = true;
-    LoadSettings(state, folder.Path(), store);
+    LoadSettings(state, FileLayout::Portable(folder.Path()), store);
     EXPECT_TRUE(state.RelationMarks);
 }
 

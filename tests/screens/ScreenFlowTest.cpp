@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -45,7 +47,7 @@ protected:
     }
 
     void Start() {
-        flow = std::make_unique<ScreenFlow>(state, folder.Path(), store, dialogs, random);
+        flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), store, dialogs, random);
         finished = std::make_unique<QSignalSpy>(flow.get(), &ScreenFlow::Finished);
         flow->Start();
     }
@@ -104,7 +106,7 @@ TEST_F(FlowTest, LeavingTheGameWindowSavesEverythingAndEnds) {
         const QString iniPath = programFolder.File("settings/Quorix.ini");
         QtSettingsStore settings(iniPath);
         state = SharedState{};
-        ScreenFlow flow(state, programFolder.Path(), settings, dialogs, random);
+        ScreenFlow flow(state, FileLayout::Portable(programFolder.Path()), settings, dialogs, random);
         QSignalSpy ended(&flow, &ScreenFlow::Finished);
         flow.Start();
         Click(flow.Intro()->cmdPlay);
@@ -240,10 +242,73 @@ TEST_F(FlowTest, AFailedSaveOfTheTopScoresIsToldAndKeepsTheOldFile) {
     SolveFirstPuzzleAs("Ann");
     Click(Game()->cmdExit);
     DeleteClosedWindows();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].startsWith("The top scores could not be saved to\r"));
+    // told when the entry is made and again when Quit tries once more
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    for (const QString& message : dialogs.messages)
+        EXPECT_TRUE(message.startsWith("The top scores could not be saved to\r")) << message.toStdString();
     EXPECT_EQ(folder.Read("TopScores.ini"), oldScores);
     EXPECT_EQ(finished->count(), 1);
+}
+
+TEST_F(FlowTest, ANewEntryAndClearScoresReachTheFileAtOnce) {
+    // Fault guarded: the table was written only by Quit, so a logout or a kill lost every new entry.
+    Start();
+    PlayGame();
+    QByteArray whileShown;
+    dialogs.inputAnswers.push_back(QString("Ann"));
+    ModalAnswer fame([&](QWidget* modal) {
+        whileShown = folder.Read("TopScores.ini");
+        Click(Control<QPushButton>(modal, "cmdReturn"));
+    });
+    Guess("large");
+    Click(Game()->cmdReveal);
+    ASSERT_EQ(fame.answered, 1);
+    EXPECT_TRUE(whileShown.startsWith(QByteArray::fromStdString(state.TopScoreTable[0].Score + "~Ann\r\n")))
+        << whileShown.toStdString();
+
+    QByteArray afterClear;
+    ModalAnswer clear([&](QWidget* modal) {
+        ModalAnswer yes([](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+        Click(Control<QPushButton>(modal, "cmdClearHF"));
+        EXPECT_EQ(yes.answered, 1);
+        afterClear = folder.Read("TopScores.ini");
+        Click(Control<QPushButton>(modal, "cmdReturn"));
+    });
+    Click(Game()->cmdFame);
+    ASSERT_EQ(clear.answered, 1);
+    EXPECT_EQ(afterClear.count("0~Get Your Name Here\r\n"), 10) << afterClear.toStdString();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(finished->count(), 0);
+}
+
+// The desktop ending the game (a logout, a signal) is Quit on the window that is open: the intro's
+// saves nothing; the game's saves the settings and the Hall of Fame, also from under a modal window.
+TEST_F(FlowTest, TheDesktopEndingTheGameIsQuit) {
+    auto waitForTheEnd = [this] {
+        for (int i = 0; i < 100 && finished->count() == 0; ++i) QCoreApplication::processEvents();
+        DeleteClosedWindows();
+    };
+    Start();
+    flow->EndSession();
+    waitForTheEnd();
+    EXPECT_EQ(finished->count(), 1);
+    EXPECT_EQ(flow->Intro(), nullptr);
+    EXPECT_EQ(store.values, initialSettings);
+    EXPECT_FALSE(folder.Exists("TopScores.ini"));
+
+    Start();
+    PlayGame();
+    Game()->hscrPuzz->setValue(1);  // a setting that only Quit stores
+    dialogs.inputAnswers.push_back(QString("Bo"));
+    ModalAnswer fame([&](QWidget*) { flow->EndSession(); });
+    Guess("cold");  // solves the three-line puzzle
+    ASSERT_EQ(fame.answered, 1);
+    waitForTheEnd();
+    EXPECT_EQ(finished->count(), 1);
+    EXPECT_EQ(flow->GameWindow(), nullptr);
+    EXPECT_EQ(ReadSetting(store, "Quorix", kKeyLastPuzzle), "1");
+    EXPECT_TRUE(folder.Read("TopScores.ini").contains("~Bo\r\n"));
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 // A score file that is there but cannot be read is told once, at Play Game, and left alone at Quit.
@@ -270,7 +335,7 @@ TEST_F(FlowTest, SettingsThatCannotBeSavedAreTold) {
     const QString iniPath = folder.File("Quorix.conf");
     ASSERT_TRUE(QDir(folder.File("")).mkdir("Quorix.conf"));
     QtSettingsStore settings(iniPath);
-    flow = std::make_unique<ScreenFlow>(state, folder.Path(), settings, dialogs, random);
+    flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), settings, dialogs, random);
     finished = std::make_unique<QSignalSpy>(flow.get(), &ScreenFlow::Finished);
     flow->Start();
     PlayGame();

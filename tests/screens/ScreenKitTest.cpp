@@ -53,7 +53,7 @@ TEST(ScreenKit, ShownTextBreaksLinesAndHalvesDoubleAmpersands) {
         SCOPED_TRACE(c.caption);
         EXPECT_EQ(ShownText(c.caption), c.shown);
     }
-    EXPECT_EQ(ToBytes(Bytes("caf\xe9")), "caf\xe9");
+    EXPECT_EQ(ToLatin1(FromLatin1("caf\xe9")), "caf\xe9");
 }
 
 TEST(ScreenKit, LabelsShowMarkupAsTyped) {

@@ -18,6 +18,19 @@ std::string AsciiLower(std::string_view text) {
     return out;
 }
 
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string AsciiUpper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = AsciiUpper(c);
+    return out;
+}
+
+std::string WithTrailingSeparator(std::string path) {
+    if (path.empty() || path.back() != kFolderSeparator) path.push_back(kFolderSeparator);
+    return path;
+}
+
 std::string OneLine(std::string_view text) {
     std::string line;
     line.reserve(text.size());

@@ -11,6 +11,20 @@ TEST(TrimTest, RemovesOuterBlanksOnly) {
     EXPECT_EQ(Trim("\tx "), "\tx");
 }
 
+TEST(CaseTest, OnlyAsciiLettersChangeCase) {
+    EXPECT_EQ(AsciiLower("PuzzlePack01.DAT"), "puzzlepack01.dat");
+    EXPECT_EQ(AsciiUpper("PuzzlePack01.dat"), "PUZZLEPACK01.DAT");
+    EXPECT_EQ(AsciiLower("CAF\xC9"), "caf\xC9");  // a Latin-1 capital stays a capital
+    EXPECT_EQ(AsciiUpper("caf\xE9 ~1"), "CAF\xE9 ~1");
+}
+
+TEST(WithTrailingSeparatorTest, AppendsTheSeparatorOnlyWhenMissing) {
+    const std::string sep(1, kFolderSeparator);
+    EXPECT_EQ(WithTrailingSeparator("games"), "games" + sep);
+    EXPECT_EQ(WithTrailingSeparator("games" + sep), "games" + sep);
+    EXPECT_EQ(WithTrailingSeparator(""), sep);
+}
+
 TEST(OneLineTest, EveryRunOfControlCharactersBecomesOneBlank) {
     EXPECT_EQ(OneLine("Ann\r\nLee"), "Ann Lee");
     EXPECT_EQ(OneLine("\ta\x01\x7F\x9F" "b\n"), " a b ");
