@@ -2,10 +2,12 @@
 # Plays one short game of an installed Quorix under a virtual display, as a new player would:
 # a fresh home and fresh XDG folders, a pack of the player's own in the per-user data folder.
 # The game solves the first puzzle of PuzzlePack01.dat by typed guesses, enters the Hall of Fame,
-# switches to the player's pack in Game Options and quits through Quit. Then it checks that the
-# Hall of Fame and the settings landed in the per-user places and nothing in the install tree.
+# switches to the player's pack in Game Options and quits through Quit (or, with --by-signal, is
+# sent SIGTERM while its Help window is open, as a logout would end it). Then it checks that the
+# game ended with status 0 and that the Hall of Fame and the settings landed in the per-user places
+# and nothing in the install tree.
 #
-#   scripts/smoke-run.sh PREFIX [--shots FOLDER]
+#   scripts/smoke-run.sh PREFIX [--by-signal] [--shots FOLDER]
 #
 # PREFIX is where the game is installed (bin/quorix, or games/quorix as Debian keeps it, and
 # share/quorix/). With --shots, pictures of
@@ -14,8 +16,15 @@
 set -euo pipefail
 
 prefix=$(cd "$1" && pwd)
-shots=""
-if [ "${2:-}" = "--shots" ]; then shots=$(mkdir -p "$3" && cd "$3" && pwd); fi
+shift
+shots="" by_signal=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --shots) shots=$(mkdir -p "$2" && cd "$2" && pwd); shift 2 ;;
+    --by-signal) by_signal=yes; shift ;;
+    *) echo "smoke-run: unknown option $1" >&2; exit 2 ;;
+  esac
+done
 programs="$prefix/bin"
 [ -x "$prefix/games/quorix" ] && programs="$prefix/games"
 game="$programs/quorix"
@@ -138,9 +147,18 @@ shot "$options" options
 keys "$options" key alt+o
 wait_gone '^Game Options$' "$options"
 
-keys "$board" key alt+q
+ending=Quit
+if [ -n "$by_signal" ]; then
+  ending="SIGTERM with Help open"
+  # A modal window holds the game inside its own loop: the end must reach past it.
+  keys "$board" key alt+h
+  wait_window '^Help$' >/dev/null
+  kill -TERM "$game_pid"
+else
+  keys "$board" key alt+q
+fi
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end on Quit"; fi
+if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end"; fi
 wait "$game_pid" || fail "the game ended with status $?"
 game_pid=""
 
@@ -155,4 +173,4 @@ found=$(find "$work" "$prefix" -name TopScores.ini | grep -vx "$scores" || true)
 [ -z "$found" ] || fail "a Hall of Fame elsewhere: $found"
 find "$programs" "$prefix/share/quorix" -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N >"$work/tree.after"
 diff "$work/tree.before" "$work/tree.after" >&2 || fail "the install tree changed"
-echo "smoke-run: the game installed in $prefix played, saved in the per-user folders and quit"
+echo "smoke-run: the game installed in $prefix played, saved in the per-user folders and ended by $ending"

@@ -194,6 +194,7 @@ void frmFame::ClearScores() {
         return;
     }
     ClearTopScores(state_);
+    emit ScoresCleared();
     ShowScores();
     Say(QStringLiteral("All ten scores cleared."));
 }

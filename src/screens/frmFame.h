@@ -41,6 +41,10 @@ public:
     QList<QWidget*> AccessibleChildren() const;
     Announcer* announcer() const { return announcer_; }
 
+signals:
+    // The table was cleared: the opener saves it at once.
+    void ScoresCleared();
+
 protected:
     bool event(QEvent* event) override;
 

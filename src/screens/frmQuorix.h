@@ -90,6 +90,8 @@ signals:
     void QuitRequested();
     void CloseBoxPressed();
     void HelpOpening();
+    // A new Hall of Fame entry or Clear Scores: the flow saves the table at once.
+    void TopScoresChanged();
 
 protected:
     bool event(QEvent* event) override;
