@@ -147,7 +147,9 @@ shot "$options" options
 keys "$options" key alt+o
 wait_gone '^Game Options$' "$options"
 
+ending=Quit
 if [ -n "$by_signal" ]; then
+  ending="SIGTERM with Help open"
   # A modal window holds the game inside its own loop: the end must reach past it.
   keys "$board" key alt+h
   wait_window '^Help$' >/dev/null
@@ -171,4 +173,4 @@ found=$(find "$work" "$prefix" -name TopScores.ini | grep -vx "$scores" || true)
 [ -z "$found" ] || fail "a Hall of Fame elsewhere: $found"
 find "$programs" "$prefix/share/quorix" -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N >"$work/tree.after"
 diff "$work/tree.before" "$work/tree.after" >&2 || fail "the install tree changed"
-echo "smoke-run: the game installed in $prefix played, saved in the per-user folders and quit"
+echo "smoke-run: the game installed in $prefix played, saved in the per-user folders and ended by $ending"

@@ -35,26 +35,33 @@ std::string TooLong(std::size_t maxLine) {
 Result Encode(std::string_view plain, std::string_view fileName) {
     Result result;
     std::istringstream in{std::string(plain)};
-    LineReader lines(in, kMaxPackLine, LineReader::Ends::AnyLineEnd);
+    result.faults = Encode(in, fileName, [&](std::string_view line) { result.output += line; });
+    if (!result.faults.empty()) result.output.clear();
+    return result;
+}
+
+std::vector<std::string> Encode(std::istream& plain, std::string_view fileName, const LineSink& out,
+                                std::size_t maxLine) {
+    std::vector<std::string> faults;
+    LineReader lines(plain, maxLine, LineReader::Ends::AnyLineEnd);
     while (lines.Next()) {
         const std::size_t n = lines.number();
         if (lines.tooLong()) {
-            result.faults.push_back(Fault(fileName, n, TooLong(kMaxPackLine)));
+            faults.push_back(Fault(fileName, n, TooLong(maxLine)));
             continue;
         }
         const auto encoded = ShiftLine(lines.text(), true);
         if (!encoded) {
-            result.faults.push_back(Fault(fileName, n, UnshiftableAt(lines.text(), true)));
+            faults.push_back(Fault(fileName, n, UnshiftableAt(lines.text(), true)));
             continue;
         }
         if (encoded->find_first_of("\r\n") != std::string::npos) {
-            result.faults.push_back(Fault(fileName, n, "a character would encode to a line end"));
+            faults.push_back(Fault(fileName, n, "a character would encode to a line end"));
             continue;
         }
-        result.output += *encoded + "\r\n";
+        if (faults.empty()) out(*encoded + "\r\n");
     }
-    if (!result.faults.empty()) result.output.clear();
-    return result;
+    return faults;
 }
 
 Result Decode(std::string_view pack, std::string_view fileName) {

@@ -23,6 +23,12 @@ struct Result {
 Result Encode(std::string_view plain, std::string_view fileName);
 // A pack file's lines decoded, one per line, LF after each.
 Result Decode(std::string_view pack, std::string_view fileName);
+// The same read from a stream one line at a time: each encoded line, CR LF after it, goes to
+// `out` as it comes, so memory stays bounded whatever the input holds. A line longer than
+// `maxLine` is a fault. Answers the faults; with any, what went to `out` is not a pack.
+using LineSink = std::function<void(std::string_view)>;
+std::vector<std::string> Encode(std::istream& plain, std::string_view fileName, const LineSink& out,
+                                std::size_t maxLine = kMaxPackLine);
 // Every rule a playable pack follows; no faults means every record can be played.
 std::vector<std::string> Check(std::string_view pack, std::string_view fileName);
 

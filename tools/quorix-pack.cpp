@@ -3,14 +3,19 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
 
+#include "FileAccess.h"
 #include "PackLint.h"
 #include "PackTool.h"
+#include "SafeSave.h"
 #ifdef QUORIX_HAVE_WORDNET
 #include "WordNetLexicon.h"
 #endif
@@ -20,37 +25,27 @@ namespace {
 constexpr int kExitFaults = 1;
 constexpr int kExitUsage = 2;
 
-bool ReadWhole(const QString& path, std::string& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray data = file.readAll();
-    bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
-    return true;
-}
-
-// Opens a pack to be read one line at a time: the whole of a damaged file never sits in memory.
-bool OpenPack(const QString& path, std::ifstream& in) {
+// Opens a file named on the command line to be read one line at a time: the whole of a damaged
+// file never sits in memory. Answers why it cannot be read.
+std::error_code OpenInput(const QString& path, std::ifstream& in) {
     const QByteArray name = QFile::encodeName(path);
     std::error_code error;
-    if (std::filesystem::is_directory(name.constData(), error)) return false;
+    if (std::filesystem::is_directory(name.constData(), error)) return std::make_error_code(std::errc::is_a_directory);
+    errno = 0;
     in.open(name.constData(), std::ios::binary);
-    return in.is_open();
+    if (in.is_open()) return {};
+    return errno != 0 ? quorix::LastSystemError() : std::make_error_code(std::errc::io_error);
 }
 
-// Reads a file named on the command line, saying so when it cannot.
-bool ReadInput(const QString& path, std::string& bytes) {
-    if (ReadWhole(path, bytes)) return true;
-    std::cerr << "quorix-pack: cannot read " << path.toStdString() << "\n";
-    return false;
-}
+std::string Because(const std::error_code& error) { return ": " + error.message(); }
 
 int Usage(QCommandLineParser& parser, const QString& message) {
     std::cerr << "quorix-pack: " << message.toStdString() << "\n\n" << parser.helpText().toStdString();
     return kExitUsage;
 }
 
-int Report(const std::vector<std::string>& faults, std::ostream& out = std::cerr) {
-    for (const auto& fault : faults) out << fault << "\n";
+int Report(const std::vector<std::string>& faults) {
+    for (const auto& fault : faults) std::cerr << fault << "\n";
     return faults.empty() ? 0 : kExitFaults;
 }
 
@@ -60,8 +55,8 @@ int Lint(const QStringList& files, bool strict) {
     bool unreadable = false;
     for (const QString& file : files) {
         auto in = std::make_shared<std::ifstream>();
-        if (!OpenPack(file, *in)) {
-            std::cout << file.toStdString() << ":0: cannot be read\n";
+        if (const auto error = OpenInput(file, *in)) {
+            std::cerr << file.toStdString() << ":0: cannot be read" << Because(error) << "\n";
             unreadable = true;
             continue;
         }
@@ -131,8 +126,8 @@ int main(int argc, char* argv[]) {
         parser.addPositionalArgument(QStringLiteral("PACK.dat"), QStringLiteral("the pack file to read"));
     } else if (command == QLatin1String("check")) {
         parser.setApplicationDescription(QStringLiteral(
-            "Checks that every record of every pack can be played. Prints one line per fault,\n"
-            "FILE:LINE: what is wrong, and exits with 1 when there is any."));
+            "Checks that every record of every pack can be played. Prints one line per fault to\n"
+            "standard error, FILE:LINE: what is wrong, and exits with 1 when there is any."));
         parser.addPositionalArgument(QStringLiteral("check"), QStringLiteral("the command"), QStringLiteral("check"));
         parser.addPositionalArgument(QStringLiteral("PACK.dat"), QStringLiteral("pack files to check"),
                                      QStringLiteral("PACK.dat..."));
@@ -159,16 +154,25 @@ int main(int argc, char* argv[]) {
 
     if (command == QLatin1String("encode")) {
         if (files.size() != 2) return Usage(parser, QStringLiteral("encode takes PLAIN and OUT.dat"));
-        std::string plain;
-        if (!ReadInput(files[0], plain)) return kExitFaults;
-        const auto result = quorix::packtool::Encode(plain, files[0].toStdString());
-        if (!result.faults.empty()) return Report(result.faults);
-        QFile out(files[1]);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            out.write(result.output.data(), static_cast<qint64>(result.output.size())) !=
-                static_cast<qint64>(result.output.size()) ||
-            !out.flush()) {
-            std::cerr << "quorix-pack: cannot write " << files[1].toStdString() << "\n";
+        std::ifstream plain;
+        if (const auto error = OpenInput(files[0], plain)) {
+            std::cerr << "quorix-pack: cannot read " << files[0].toStdString() << Because(error) << "\n";
+            return kExitFaults;
+        }
+        // Written whole or not at all: a failed encode leaves the old pack as it was, and a link
+        // at the output's name is replaced, never written through.
+        const std::string outPath = QFile::encodeName(files[1]).toStdString();
+        quorix::WholeFileWriter out;
+        std::error_code writeError = out.Open(outPath);
+        const auto faults = quorix::packtool::Encode(plain, files[0].toStdString(), [&](std::string_view line) {
+            if (!writeError) writeError = out.Write(line);
+        });
+        if (!faults.empty()) return Report(faults);
+        struct stat old {};
+        const bool keepMode = ::lstat(outPath.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+        if (!writeError) writeError = out.Commit(keepMode ? std::optional<mode_t>(old.st_mode) : std::nullopt);
+        if (writeError) {
+            std::cerr << "quorix-pack: cannot write " << outPath << Because(writeError) << "\n";
             return kExitFaults;
         }
         return 0;
@@ -176,8 +180,8 @@ int main(int argc, char* argv[]) {
     if (command == QLatin1String("decode")) {
         if (files.size() != 1) return Usage(parser, QStringLiteral("decode takes one PACK.dat"));
         std::ifstream pack;
-        if (!OpenPack(files[0], pack)) {
-            std::cerr << "quorix-pack: cannot read " << files[0].toStdString() << "\n";
+        if (const auto error = OpenInput(files[0], pack)) {
+            std::cerr << "quorix-pack: cannot read " << files[0].toStdString() << Because(error) << "\n";
             return kExitFaults;
         }
         bool faulty = false;
@@ -195,11 +199,11 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> faults;
     for (const QString& file : files) {
         std::ifstream pack;
-        if (!OpenPack(file, pack)) {
-            faults.push_back(file.toStdString() + ":0: cannot be read");
+        if (const auto error = OpenInput(file, pack)) {
+            faults.push_back(file.toStdString() + ":0: cannot be read" + Because(error));
             continue;
         }
         for (auto& fault : quorix::packtool::Check(pack, file.toStdString())) faults.push_back(std::move(fault));
     }
-    return Report(faults, std::cout);
+    return Report(faults);
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "FileAccess.h"
 #include "PackFile.h"
 #include "Text.h"
 #include "TopScores.h"
@@ -38,6 +39,19 @@ std::string FindUserFolder(const LayoutEnvironment& environment) {
     return Normal(WithTrailingSeparator(base) + std::string(kUserFolderName));
 }
 
+// Where settings lived before, so that a player's file keeps working: the config folder of the
+// XDG rules, Quorix/Quorix.conf in it.
+std::string FindSettingsPath(const LayoutEnvironment& environment) {
+    std::string base;
+    if (IsAbsolute(environment.XdgConfigHome))
+        base = environment.XdgConfigHome;
+    else if (IsAbsolute(environment.Home))
+        base = WithTrailingSeparator(environment.Home) + ".config";
+    else
+        return {};
+    return Normal(WithTrailingSeparator(base) + std::string(kUserFolderName)) + std::string(kSettingsFileName);
+}
+
 // The installed packs: beside the program's own prefix first, so that a copy installed into any
 // prefix finds its own packs before those of another install; then the system's data folders.
 std::string FindInstalledFolder(const std::string& programFolder, const LayoutEnvironment& environment) {
@@ -56,9 +70,8 @@ std::string FindInstalledFolder(const std::string& programFolder, const LayoutEn
 }
 
 bool IsPackFile(const std::filesystem::directory_entry& entry) {
-    std::error_code error;
     // Pack files may carry any attribute; a folder named like one is not a pack.
-    return IsPackFileName(entry.path().filename().string()) && entry.is_regular_file(error);
+    return IsPackFileName(entry.path().filename().string()) && RegularFileExists(entry.path().string());
 }
 
 }  // namespace
@@ -97,8 +110,7 @@ std::string FileLayout::PackFolderFor(std::string_view packName) const {
     if (PackFolders.empty()) return ProgramFolder;
     if (IsPlainFileName(packName)) {
         for (const std::string& folder : PackFolders) {
-            std::error_code error;
-            if (std::filesystem::is_regular_file(WithTrailingSeparator(folder) + std::string(packName), error)) return folder;
+            if (RegularFileExists(WithTrailingSeparator(folder) + std::string(packName))) return folder;
         }
     }
     return PackFolders.front();
@@ -108,9 +120,11 @@ FileLayout FindFileLayout(const std::string& programFolder, const LayoutEnvironm
                           const std::function<bool(const std::string&)>& writable) {
     FileLayout layout = FileLayout::Portable(programFolder);
     layout.UserFolder = FindUserFolder(environment);
+    layout.SettingsPath = FindSettingsPath(environment);
     // The shipped packs beside the prefix make an install, whatever the player has copied beside
     // the program: a pack copied there must not hide the shipped ones.
-    const bool shippedBesidePrefix = HoldsPacks(Normal(layout.ProgramFolder + "../share/" + std::string(kInstalledFolderName)));
+    const bool shippedBesidePrefix =
+        HoldsPacks(Normal(layout.ProgramFolder + "../share/" + std::string(kInstalledFolderName)));
     if (!shippedBesidePrefix && HoldsPacks(layout.ProgramFolder)) {
         if (!writable(layout.ProgramFolder) && !layout.UserFolder.empty()) {
             layout.ScoresFolder = layout.UserFolder;

@@ -19,12 +19,14 @@ namespace quorix {
 
 inline constexpr std::string_view kUserFolderName = "Quorix";
 inline constexpr std::string_view kInstalledFolderName = "quorix";
+inline constexpr std::string_view kSettingsFileName = "Quorix.conf";
 
 // The environment values the layout depends on; empty when unset.
 struct LayoutEnvironment {
     std::string Home;         // HOME
     std::string XdgDataHome;  // XDG_DATA_HOME
     std::string XdgDataDirs;  // XDG_DATA_DIRS, folders separated by ':'
+    std::string XdgConfigHome;  // XDG_CONFIG_HOME
 };
 
 struct FileLayout {
@@ -36,6 +38,9 @@ struct FileLayout {
     // Read in place of ScoresFolder's file while that does not exist yet (a portable copy on a
     // read-only medium starts from the table beside the program); empty when there is none.
     std::string ScoresSeedFolder;
+    // The per-user settings file, in every layout: Quorix/Quorix.conf in the per-user config
+    // folder; empty when HOME is unknown (and in the portable layout of a folder alone).
+    std::string SettingsPath;
 
     // The program folder alone, exactly as a portable copy runs.
     static FileLayout Portable(const std::string& programFolder);

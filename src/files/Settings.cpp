@@ -1,8 +1,8 @@
 #include "Settings.h"
 
-#include <filesystem>
 #include <limits>
 
+#include "FileAccess.h"
 #include "PackFile.h"
 #include "Text.h"
 #include "TopScores.h"
@@ -73,8 +73,7 @@ void EnsurePackFile(SharedState& state, const FileLayout& layout, SettingsStore&
     // A name with a folder in it would lead outside the pack folders: treat it as missing.
     if (IsPlainFileName(state.PackName)) {
         for (const std::string& folder : layout.PackFolders) {
-            std::error_code error;
-            present = present || std::filesystem::exists(WithTrailingSeparator(folder) + state.PackName, error);
+            present = present || RegularFileExists(WithTrailingSeparator(folder) + state.PackName);
         }
     }
     if (!present) {
@@ -97,10 +96,10 @@ void MakeScoresFolder(const SharedState& state, const FileLayout& layout) {
 
 }  // namespace
 
-SaveOutcome SaveTopScoresNow(SharedState& state, const FileLayout& layout) {
+SaveResult SaveTopScoresNow(SharedState& state, const FileLayout& layout) {
     MakeScoresFolder(state, layout);
-    const SaveOutcome outcome = SaveTopScores(state);
-    if (outcome != SaveOutcome::Saved) return outcome;  // kept for the next save to try again
+    const SaveResult outcome = SaveTopScores(state);
+    if (outcome.outcome != SaveOutcome::Saved) return outcome;  // kept for the next save to try again
     state.TopScoresCleared = false;
     state.NewTopScores.clear();
     TopScoreArray table = state.TopScoreTable;
@@ -115,7 +114,7 @@ QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, Settings
     StoreSetting(store, state.SettingsSection, kKeyPuzzlePack, state.PackName);
     QuitSave saved;
     // the store would otherwise write them later, where a failure reaches nobody
-    saved.settingsSaved = store.Sync();
+    saved.settings = store.Sync();
     saved.topScores = SaveTopScores(state);
     return saved;
 }

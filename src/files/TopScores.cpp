@@ -1,6 +1,7 @@
 #include "TopScores.h"
 
-#include <filesystem>
+#include <cerrno>
+#include <sys/stat.h>
 
 #include "PackFile.h"
 #include "Text.h"
@@ -81,11 +82,17 @@ RegularFile ReadTopScoresFile(const std::string& path, TopScoreArray& table) {
 
 void ReadTopScores(SharedState& state) {
     state.TopScoresUnreadable = false;
+    state.TopScoresWriteProtected = false;
+    state.TopScoresReadError.clear();
     const RegularFile file = ReadTopScoresFile(state.TopScoresPath, state.TopScoreTable);
-    if (file.status == FileRead::Read) return;
+    if (file.status == FileRead::Read) {
+        state.TopScoresWriteProtected = !WritableByMe(file.info);
+        return;
+    }
     // No file yet, or one we must not read: show ten free rows rather than a blank table.
     FreeTopScores(state.TopScoreTable);
     state.TopScoresUnreadable = file.status == FileRead::Unusable;
+    if (state.TopScoresUnreadable) state.TopScoresReadError = file.error;
 }
 
 namespace {
@@ -109,12 +116,13 @@ void LoadTopScores(SharedState& state, const FileLayout& layout) {
         FreeTopScores(state.TopScoreTable);
         return;
     }
-    std::error_code error;
-    const bool seeded = !layout.ScoresSeedFolder.empty() &&
-                        !std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    struct stat info {};
+    const bool seeded = !layout.ScoresSeedFolder.empty() && ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
     LoadTopScoresFrom(state, seeded ? layout.ScoresSeedFolder : layout.ScoresFolder);
     state.TopScoresSeedPath = seeded ? state.TopScoresPath : std::string();
     state.TopScoresPath = path;
+    // the seed beside a read-only program is never written, whatever its bits
+    if (seeded) state.TopScoresWriteProtected = false;
 }
 
 std::string TopScoresReadPath(const SharedState& state) {

@@ -48,6 +48,15 @@ private:
     std::function<void(QWidget*)> gone_;
 };
 
+// File names are bytes in the file system's own encoding.
+QString FileName(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// The system's reason, to end a message about a file with.
+QString Reason(const std::error_code& error) { return QString::fromLocal8Bit(error.message()); }
+QString Reason(const SaveResult& result) {
+    return result.about.empty() ? Reason(result.error) : FileName(result.about) + QStringLiteral(": ") + Reason(result.error);
+}
+
 }  // namespace
 
 ScreenFlow::ScreenFlow(SharedState& state, FileLayout layout, SettingsStore& store, Dialogs& dialogs,
@@ -123,11 +132,19 @@ void ScreenFlow::PlayGame() {
 
     DialogNotifier notifier(dialogs_);
     StartGame(state_, layout_, store_, notifier);
+    // Each told once: the save on Quit then leaves the file alone without asking again.
+    if (const std::error_code error = store_.ReadError()) {
+        dialogs_.Message(nullptr, QStringLiteral("The settings could not be read from\r") + FileName(store_.Location()) +
+                                      QStringLiteral("\rThe settings file will be left as it is.\r") + Reason(error));
+    }
     if (state_.TopScoresUnreadable) {
-        // Told once: the save on Quit then leaves the file alone without asking again.
         dialogs_.Message(nullptr, QStringLiteral("The top scores could not be read from\r") +
-                                      QFile::decodeName(TopScoresReadPath(state_).c_str()) +
-                                      QStringLiteral("\rThe Hall of Fame file will be left as it is."));
+                                      FileName(TopScoresReadPath(state_)) +
+                                      QStringLiteral("\rThe Hall of Fame file will be left as it is.\r") +
+                                      Reason(state_.TopScoresReadError));
+    } else if (state_.TopScoresWriteProtected) {
+        dialogs_.Message(nullptr, QStringLiteral("The Hall of Fame file\r") + FileName(state_.TopScoresPath) +
+                                      QStringLiteral("\ris write-protected: it will be left as it is."));
     }
 
     auto* game = new frmQuorix(state_, layout_, dialogs_, random_);
@@ -157,40 +174,40 @@ void ScreenFlow::Tell(QWidget* over, const QString& text) {
     std::fprintf(stderr, "quorix: %s\n", line.toLocal8Bit().constData());
 }
 
-QString ScreenFlow::TopScoresNotSaved() const {
+QString ScreenFlow::TopScoresNotSaved(const SaveResult& saved) const {
     if (state_.TopScoresPath.empty())
         return QStringLiteral("The top scores could not be saved: there is no home folder to keep them in.");
     // SaveTopScores replaces the file in one step, so the old one is still whole.
-    return QStringLiteral("The top scores could not be saved to\r") + QFile::decodeName(state_.TopScoresPath.c_str()) +
-           QStringLiteral("\rThe Hall of Fame file has been left as it was.");
+    return QStringLiteral("The top scores could not be saved to\r") + FileName(state_.TopScoresPath) +
+           QStringLiteral("\rThe Hall of Fame file has been left as it was.\r") + Reason(saved);
 }
 
 void ScreenFlow::SaveOnQuitAndTell() {
     const QuitSave saved = SaveOnQuit(state_, layout_, store_);
-    if (!saved.settingsSaved) {
-        // The store replaces its file in one step too.
-        Tell(game_, QStringLiteral("The settings could not be saved to\r") + QFile::decodeName(store_.Location().c_str()) +
-                        QStringLiteral("\rThe settings file has been left as it was."));
+    // The store replaces its file in one step too, so after a failure the old one is still whole.
+    if (saved.settings.outcome == SaveOutcome::Failed) {
+        Tell(game_, QStringLiteral("The settings could not be saved to\r") + FileName(store_.Location()) +
+                        QStringLiteral("\rThe settings file has been left as it was.\r") + Reason(saved.settings));
     }
-    if (saved.topScores == SaveOutcome::Failed) Tell(game_, TopScoresNotSaved());
+    if (saved.topScores.outcome == SaveOutcome::Failed) Tell(game_, TopScoresNotSaved(saved.topScores));
 }
 
 // A failed save keeps this run's changes: Quit tries again.
 void ScreenFlow::SaveTopScoresAtOnce() {
-    if (SaveTopScoresNow(state_, layout_) != SaveOutcome::Failed) return;
+    const SaveResult saved = SaveTopScoresNow(state_, layout_);
+    if (saved.outcome != SaveOutcome::Failed) return;
     QWidget* over = QApplication::activeModalWidget();
-    Tell(over != nullptr ? over : game_.data(), TopScoresNotSaved());
+    Tell(over != nullptr ? over : game_.data(), TopScoresNotSaved(saved));
 }
 
 void ScreenFlow::EndSession() {
-    // Bounded, in case a window will not close: Qt's own end of the loops then closes it.
-    constexpr int kRounds = 100;
     if (finished_) return;
     ending_ = true;
-    // A modal window holds the handler that opened it inside its own loop. Closed first, each
-    // handler goes on as its close box would let it (a name typed so far counts as entered),
-    // and the game ends from the loop beneath.
-    // Without a running loop (the application is already leaving it) nothing would come back here.
+    // A modal window holds the handler that opened it inside its own loop: it is closed first, as
+    // its close box closes it (the name dialog keeps what was typed), its handler goes on, and the
+    // game ends from the loop beneath. Once the application has left its loop nothing would come
+    // back here, so the game ends at once; so it does when a window will not close.
+    constexpr int kRounds = 100;
     QWidget* modal = QThread::currentThread()->loopLevel() > 0 ? QApplication::activeModalWidget() : nullptr;
     if (modal != nullptr && endingRounds_++ < kRounds) {
         if (auto* input = qobject_cast<QInputDialog*>(modal))

@@ -57,7 +57,7 @@ private:
     void SaveOnQuitAndTell();
     void SaveTopScoresAtOnce();
     void Tell(QWidget* over, const QString& text);
-    QString TopScoresNotSaved() const;
+    QString TopScoresNotSaved(const SaveResult& saved) const;
     void Track(QWidget* window);
     void WindowGone();
 

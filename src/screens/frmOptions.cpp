@@ -10,7 +10,9 @@
 #include <QRadioButton>
 #include <QSet>
 
+#include "FileAccess.h"
 #include "ScreenKit.h"
+#include "Text.h"
 
 namespace quorix::screens {
 
@@ -133,7 +135,9 @@ void frmOptions::ListPacks() {
         const QStringList names = folder.entryList({QStringLiteral("PuzzlePack*.dat")}, filters, QDir::Unsorted);
         for (const QString& name : names) {
             const QByteArray bytes = QFile::encodeName(name);
-            if (listed.contains(bytes)) continue;
+            // the same rule as the game's: a pipe or a device named like a pack is no pack
+            if (listed.contains(bytes) || !RegularFileExists(WithTrailingSeparator(packFolder) + bytes.toStdString()))
+                continue;
             listed.insert(bytes);
             auto* item = new QListWidgetItem(name);
             item->setData(kNameBytesRole, bytes);

@@ -359,6 +359,7 @@ bool frmQuorix::LetterRowKey(int focused, const QKeyEvent* key) {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const QString text = key->text();
     if (text.size() == 1 && text[0].toLower() >= QLatin1Char('a') && text[0].toLower() <= QLatin1Char('z')) {
+        if (key->isAutoRepeat()) return true;  // a held letter is pressed once
         const char letter = static_cast<char>(text[0].toLower().unicode());
         QPushButton* button = LetterButton(letter);
         if (button->isVisibleTo(this))

@@ -12,8 +12,8 @@
 #include "FileAccess.h"
 #include "FileLayout.h"
 #include "PackFile.h"
-#include "QtSettingsStore.h"
 #include "QuitSignals.h"
+#include "SettingsFileStore.h"
 #include "Random.h"
 #include "ScreenFlow.h"
 #include "ScreenKit.h"
@@ -100,7 +100,8 @@ QStringList ArgumentsOf(int argc, char** argv) {
 
 quorix::LayoutEnvironment Environment() {
     // Folder names are bytes, as the file system holds them.
-    return {qgetenv("HOME").toStdString(), qgetenv("XDG_DATA_HOME").toStdString(), qgetenv("XDG_DATA_DIRS").toStdString()};
+    return {qgetenv("HOME").toStdString(), qgetenv("XDG_DATA_HOME").toStdString(), qgetenv("XDG_DATA_DIRS").toStdString(),
+            qgetenv("XDG_CONFIG_HOME").toStdString()};
 }
 
 }  // namespace
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
     const quorix::FileLayout layout = quorix::FindFileLayout(programFolder, Environment());
     quorix::SharedState state;
     state.RelationMarks = line.parser.isSet(line.relationMarks);
-    quorix::QtSettingsStore store;
+    quorix::SettingsFileStore store(layout.SettingsPath);
     quorix::screens::QtDialogs dialogs;
     quorix::RandomSource random;  // seeded from the clock by the game window's first activation
 

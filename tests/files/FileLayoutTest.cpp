@@ -151,7 +151,7 @@ TEST_F(FileLayoutTest, APackBesideTheProgramJoinsThePacksOfEitherLayout) {
             EXPECT_EQ(state.PuzzleCount, count);
             EXPECT_EQ(state.TopScoresPath, c.scores);
             state.NewTopScores.push_back({" 1.", "Ann", "150"});
-            ASSERT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Saved);
+            ASSERT_EQ(SaveOnQuit(state, layout, store).topScores.outcome, SaveOutcome::Saved);
         }
         EXPECT_TRUE(fs::is_regular_file(c.scores));
     }
@@ -170,8 +170,8 @@ TEST_F(FileLayoutTest, AnInstallWithoutAHomeKeepsTheTableForTheRunAlone) {
     EXPECT_FALSE(state.TopScoresUnreadable);
     EXPECT_EQ(state.TopScoreTable[0].Name, "Get Your Name Here");
     state.NewTopScores.push_back({" 1.", "Ann", "150"});
-    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Failed);
-    EXPECT_EQ(SaveTopScoresNow(state, layout), SaveOutcome::Failed);
+    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores.outcome, SaveOutcome::Failed);
+    EXPECT_EQ(SaveTopScoresNow(state, layout).outcome, SaveOutcome::Failed);
     EXPECT_FALSE(fs::exists(Dir("prefix/bin") + "TopScores.ini"));
 }
 
@@ -189,7 +189,7 @@ TEST_F(FileLayoutTest, InstalledScoresLiveInTheUserFolderMadeAtTheFirstSave) {
     state.TopScoreTable[0].Name = "Ann";
     state.TopScoreTable[0].Score = "150";
     state.NewTopScores.push_back(state.TopScoreTable[0]);
-    ASSERT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Saved);
+    ASSERT_EQ(SaveOnQuit(state, layout, store).topScores.outcome, SaveOutcome::Saved);
     struct stat info {};
     ASSERT_EQ(::stat(root.file("home/.local/share/Quorix").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -209,11 +209,11 @@ TEST_F(FileLayoutTest, ASaveThatCannotMakeItsFolderFailsAndNoProgramFolderIsMade
     const FileLayout installed = FindFileLayout(Dir("prefix/bin"), Environment(), ReadOnly);
     SharedState state;
     LoadTopScores(state, installed);
-    EXPECT_EQ(SaveOnQuit(state, installed, store).topScores, SaveOutcome::Failed);
+    EXPECT_EQ(SaveOnQuit(state, installed, store).topScores.outcome, SaveOutcome::Failed);
 
     const FileLayout portable = FileLayout::Portable(Dir("gone"));
     LoadTopScores(state, portable);
-    EXPECT_EQ(SaveOnQuit(state, portable, store).topScores, SaveOutcome::Failed);
+    EXPECT_EQ(SaveOnQuit(state, portable, store).topScores.outcome, SaveOutcome::Failed);
     EXPECT_FALSE(fs::exists(root.file("gone")));
 }
 
@@ -229,7 +229,7 @@ TEST_F(FileLayoutTest, AReadOnlyPortableCopyStartsFromTheTableBesideTheProgram) 
     MemorySettingsStore store;
     state.TopScoreTable[0].Name = "Mine";
     state.NewTopScores.push_back(state.TopScoreTable[0]);
-    ASSERT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Saved);
+    ASSERT_EQ(SaveOnQuit(state, layout, store).topScores.outcome, SaveOutcome::Saved);
     SharedState later;
     LoadTopScores(later, layout);
     EXPECT_EQ(later.TopScoreTable[0].Name, "Mine");  // the player's own table wins once it exists
@@ -250,7 +250,7 @@ TEST_F(FileLayoutTest, ASeedThatCannotBeReadIsNamedAndNothingIsSavedFromIt) {
     EXPECT_EQ(TopScoresReadPath(state), Dir("portable") + "TopScores.ini");
     EXPECT_EQ(state.TopScoreTable[0].Name, "Get Your Name Here");
     MemorySettingsStore store;
-    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Withheld);
+    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores.outcome, SaveOutcome::Withheld);
     EXPECT_FALSE(fs::exists(state.TopScoresPath));
 }
 
@@ -268,7 +268,7 @@ TEST_F(FileLayoutTest, ASeedThatBecomesUnreadableBeforeTheSaveIsNotSavedFrom) {
     fs::remove(seed);
     ASSERT_EQ(::mkfifo(seed.c_str(), 0600), 0);
     MemorySettingsStore store;
-    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Failed);
+    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores.outcome, SaveOutcome::Failed);
     EXPECT_FALSE(fs::exists(state.TopScoresPath));
 }
 

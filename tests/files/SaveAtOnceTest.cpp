@@ -59,29 +59,29 @@ TEST_F(SaveAtOnceTest, EachChangeReachesTheFileOnceAndTheTableShowsTheFile) {
     // Fault guarded: an entry saved at once was applied again by every later save of the run.
     Load(state);
     Enter(state, 250, "Ann");
-    ASSERT_EQ(SaveTopScoresNow(state, Layout()), SaveOutcome::Saved);
+    ASSERT_EQ(SaveTopScoresNow(state, Layout()).outcome, SaveOutcome::Saved);
     EXPECT_EQ(Rows(folder.Read("TopScores.ini")), WithFreeRows({"250~Ann"}));
     EXPECT_TRUE(state.NewTopScores.empty());
 
     SharedState other;  // a second game, started before the first entry
     Load(other);
     Enter(other, 400, "Bo");
-    ASSERT_EQ(SaveTopScoresNow(other, Layout()), SaveOutcome::Saved);
+    ASSERT_EQ(SaveTopScoresNow(other, Layout()).outcome, SaveOutcome::Saved);
 
     Enter(state, 300, "Cy");
-    ASSERT_EQ(SaveTopScoresNow(state, Layout()), SaveOutcome::Saved);
+    ASSERT_EQ(SaveTopScoresNow(state, Layout()).outcome, SaveOutcome::Saved);
     const std::vector<std::string> all = WithFreeRows({"400~Bo", "300~Cy", "250~Ann"});
     EXPECT_EQ(Rows(folder.Read("TopScores.ini")), all);
     EXPECT_EQ(Rows(state.TopScoreTable), all);  // the other game's entry shows too
     MemorySettingsStore store;
-    EXPECT_EQ(SaveOnQuit(state, Layout(), store).topScores, SaveOutcome::Saved);
+    EXPECT_EQ(SaveOnQuit(state, Layout(), store).topScores.outcome, SaveOutcome::Saved);
     EXPECT_EQ(Rows(folder.Read("TopScores.ini")), all);
 
     ClearTopScores(state);
-    ASSERT_EQ(SaveTopScoresNow(state, Layout()), SaveOutcome::Saved);
+    ASSERT_EQ(SaveTopScoresNow(state, Layout()).outcome, SaveOutcome::Saved);
     EXPECT_EQ(Rows(folder.Read("TopScores.ini")), WithFreeRows({}));
     Enter(state, 100, "Di");
-    ASSERT_EQ(SaveTopScoresNow(state, Layout()), SaveOutcome::Saved);
+    ASSERT_EQ(SaveTopScoresNow(state, Layout()).outcome, SaveOutcome::Saved);
     EXPECT_EQ(Rows(folder.Read("TopScores.ini")), WithFreeRows({"100~Di"}));  // the clear is not made again
 }
 
@@ -92,12 +92,12 @@ TEST_F(SaveAtOnceTest, AFailedSaveKeepsTheChangesForTheNextOne) {
     state.TopScoresPath = folder.file("not-a-folder/TopScores.ini");  // no file can be made there
     ClearTopScores(state);
     Enter(state, 250, "Ann");
-    EXPECT_EQ(SaveTopScoresNow(state, Layout()), SaveOutcome::Failed);
+    EXPECT_EQ(SaveTopScoresNow(state, Layout()).outcome, SaveOutcome::Failed);
     EXPECT_EQ(state.NewTopScores.size(), 1u);
 
     folder.Write("TopScores.ini", "900~Old\r\n");
     state.TopScoresPath = scores;
-    ASSERT_EQ(SaveTopScoresNow(state, Layout()), SaveOutcome::Saved);
+    ASSERT_EQ(SaveTopScoresNow(state, Layout()).outcome, SaveOutcome::Saved);
     EXPECT_EQ(Rows(folder.Read("TopScores.ini")), WithFreeRows({"250~Ann"}));
 }
 
@@ -107,7 +107,7 @@ TEST_F(SaveAtOnceTest, AnUnreadableScoreFileIsLeftAloneAndTheChangesKept) {
     Load(state);
     ASSERT_TRUE(state.TopScoresUnreadable);
     Enter(state, 250, "Ann");
-    EXPECT_EQ(SaveTopScoresNow(state, Layout()), SaveOutcome::Withheld);
+    EXPECT_EQ(SaveTopScoresNow(state, Layout()).outcome, SaveOutcome::Withheld);
     EXPECT_EQ(state.NewTopScores.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_symlink(folder.file("TopScores.ini")));
     EXPECT_EQ(folder.Read("private"), "999~secret\r\n");
@@ -130,7 +130,7 @@ TEST(KilledGameTest, NothingAlreadyEnteredIsLost) {
             for (int i = 0; i < kEntries; ++i) {
                 // distinct scores, so that the file's order says nothing about who saved first
                 Enter(state, 100 * (i + 1) + g, "game" + std::to_string(g) + "-" + std::to_string(i));
-                if (SaveTopScoresNow(state, layout) != SaveOutcome::Saved) return 1;
+                if (SaveTopScoresNow(state, layout).outcome != SaveOutcome::Saved) return 1;
                 const char entered = static_cast<char>(i);
                 if (::write(reports[g][1], &entered, 1) != 1) return 2;
                 ::usleep(20 * 1000);
@@ -162,8 +162,8 @@ TEST(KilledGameTest, NothingAlreadyEnteredIsLost) {
     const std::vector<std::string> rows = Rows(text);
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(kTopScoreRows)) << text;
     for (const std::string& name : saved) {
-        EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.ends_with("~" + name); }), 1)
-            << name << " in\n" << text;
+        const auto holds = [&](const std::string& row) { return row.ends_with("~" + name); };
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(), holds), 1) << name << " in\n" << text;
     }
 }
 

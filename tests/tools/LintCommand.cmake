@@ -36,7 +36,7 @@ if(NOT rc EQUAL 1)
   message(FATAL_ERROR "lint --strict of a pack given twice exited ${rc}, not 1")
 endif()
 
-execute_process(COMMAND ${TOOL} check ${WORK}/bad.dat OUTPUT_VARIABLE checked)
+execute_process(COMMAND ${TOOL} check ${WORK}/bad.dat ERROR_VARIABLE checked)
 execute_process(COMMAND ${TOOL} lint ${WORK}/bad.dat RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 if(NOT rc EQUAL 1 OR NOT out STREQUAL checked)
   message(FATAL_ERROR "lint of a pack that fails check exited ${rc}:\n${out}\ncheck says:\n${checked}")
