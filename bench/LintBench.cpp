@@ -4,6 +4,9 @@
 // with the library's own file streams and nothing kept between words. The lint does all of its
 // work, rival answers included, with a thesaurus opened afresh for each run.
 //
+// A second floor makes the same lookups with the library's files read from memory, as the lint
+// has them read, so that the lint's own work can be told from what the files cost.
+//
 // Packs: the two shipped ones as built (QUORIX_BIN_DIR) and one of 999 records made of theirs
 // over and over. Prints, after the table, the lint's time against the floor's for each pack.
 
@@ -101,15 +104,21 @@ void Floor(const std::vector<std::string>& records) {
     }
 }
 
-void BM_Floor(benchmark::State& s, const BenchPack* pack) {
-    // The lint puts the library's streams over memory; the floor measures the library as it
-    // comes, so it opens the database afresh.
-    if (re_wninit() != 0) {
-        s.SkipWithError("the WordNet database cannot be opened");
+using Files = quorix::packtool::WordNetLexicon::Files;
+
+void FloorWith(benchmark::State& s, const BenchPack* pack, Files files) {
+    std::string error;
+    if (!quorix::packtool::WordNetLexicon::Open(error, files)) {
+        s.SkipWithError(error.c_str());
         return;
     }
     for (auto _ : s) Floor(pack->decoded);
 }
+// The library as it comes, reading through its own file streams: the goal's measure.
+void BM_Floor(benchmark::State& s, const BenchPack* pack) { FloorWith(s, pack, Files::AsTheLibraryComes); }
+// The same lookups with the library's files read from memory, as the lint has them read: what
+// is left is the lint's own work against the floor's.
+void BM_FloorInMemory(benchmark::State& s, const BenchPack* pack) { FloorWith(s, pack, Files::InMemory); }
 
 void BM_Lint(benchmark::State& s, const BenchPack* pack) {
     for (auto _ : s) {
@@ -124,36 +133,48 @@ void BM_Lint(benchmark::State& s, const BenchPack* pack) {
     }
 }
 
-// Keeps each benchmark's time per iteration so the ratios can be printed at the end.
+// Keeps each benchmark's time per iteration, or its mean over repetitions, so the ratios can be
+// printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.repetitions) times[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration && run.repetitions > 1) sums[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+        }
         ConsoleReporter::ReportRuns(runs);
     }
+    std::map<std::string, double> Times() const {
+        auto out = times;
+        for (const auto& [name, all] : sums) {
+            double sum = 0;
+            for (const double t : all) sum += t;
+            out[name] = sum / static_cast<double>(all.size());
+        }
+        return out;
+    }
     std::map<std::string, double> times;
+    std::map<std::string, std::vector<double>> sums;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (wninit() != 0) {
-        std::cerr << "lint_bench: the WordNet database cannot be opened\n";
-        return 1;
-    }
     for (const auto& pack : Packs()) {
         benchmark::RegisterBenchmark(("floor/" + pack.name).c_str(), BM_Floor, &pack)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("floor-in-memory/" + pack.name).c_str(), BM_FloorInMemory, &pack)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("lint/" + pack.name).c_str(), BM_Lint, &pack)->Unit(benchmark::kMillisecond);
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.times;
+    auto t = reporter.Times();
     for (const auto& pack : Packs()) {
-        const std::string floor = "floor/" + pack.name, lint = "lint/" + pack.name;
+        const std::string floor = "floor/" + pack.name, memory = "floor-in-memory/" + pack.name, lint = "lint/" + pack.name;
         if (t.count(floor) && t.count(lint))
             std::cout << "ratio lint / floor, " << pack.name << ": " << t[lint] / t[floor] << " (goal: at most 1.5)\n";
+        if (t.count(memory) && t.count(lint))
+            std::cout << "ratio lint / floor in memory, " << pack.name << ": " << t[lint] / t[memory] << "\n";
     }
     benchmark::Shutdown();
     return 0;

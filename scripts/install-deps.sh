@@ -44,7 +44,7 @@ if $tests || $bench; then
 fi
 # bench/startup.py: an X server and a D-Bus session to start the programs in.
 if $bench; then
-  packages+=(xvfb dbus)
+  packages+=(xvfb dbus libx11-6 libxdamage1)
 fi
 
 missing=()

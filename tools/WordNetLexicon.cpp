@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string_view>
 
 #include "Text.h"
@@ -46,35 +48,78 @@ std::string LemmaOfWord(const char* word) {
 
 int QuietMessage(char*) { return 0; }
 
-// The library seeks and reads a little for every line of its files that it looks at, and each
-// seek throws away its stream's buffer: a lint would cost hundreds of thousands of system calls.
-// Its index and data files are mapped into memory once and its streams put over the mapping; a
-// stream already over memory has no file number and is left as it is.
-void ReadDatabaseFromMemory() {
-    for (int pos = 1; pos <= NUMPARTS; ++pos) {
-        for (FILE** slot : {&datafps[pos], &indexfps[pos]}) {
-            if (!*slot) continue;
-            const int fd = fileno(*slot);
-            struct stat info {};
-            if (fd < 0 || fstat(fd, &info) != 0 || info.st_size <= 0) continue;
-            const auto size = static_cast<std::size_t>(info.st_size);
-            void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-            if (mapped == MAP_FAILED) continue;
-            FILE* memory = fmemopen(mapped, size, "r");
-            if (!memory) {
-                munmap(mapped, size);
-                continue;
-            }
-            // Each seek refills the stream's buffer, and most lookups want one short line: a small
-            // buffer copies less. The library uses its streams from one thread only.
-            setvbuf(memory, nullptr, _IOFBF, 512);
-            __fsetlocking(memory, FSETLOCKING_BYCALLER);
-            // the mapping outlives the file and stays for the run, as the library's streams do
-            std::fclose(*slot);
-            *slot = memory;
-        }
-    }
+}  // namespace
+
+extern "C" FILE* __real_fopen(const char* path, const char* mode);
+extern "C" int __real_fclose(FILE* file);
+
+namespace {
+
+// Whether the database is opened, or was last opened, to be read from memory.
+bool gFilesInMemory = false;
+// Set only while the library opens its database for that: nothing else is redirected.
+bool gOpeningIntoMemory = false;
+
+// What a memory stream reads from and buffers in, to be let go when the library closes it.
+struct MemoryFile {
+    void* mapped = nullptr;
+    std::size_t size = 0;
+    std::unique_ptr<char[]> buffer;
+};
+std::map<FILE*, MemoryFile>& MemoryFiles() {
+    static std::map<FILE*, MemoryFile> files;
+    return files;
 }
+
+// Each seek fills the stream's buffer afresh, and most lookups want one short line.
+constexpr std::size_t kStreamBuffer = 512;
+
+// The stream of an opened file put over a mapping of the whole file; the stream itself when that
+// cannot be done.
+FILE* OverMemory(FILE* file) {
+    const int fd = fileno(file);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return file;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED) return file;
+    FILE* memory = fmemopen(mapped, size, "r");
+    if (!memory) {
+        munmap(mapped, size);
+        return file;
+    }
+    MemoryFile& kept = MemoryFiles()[memory];
+    kept = {mapped, size, std::make_unique<char[]>(kStreamBuffer)};
+    setvbuf(memory, kept.buffer.get(), _IOFBF, kStreamBuffer);
+    // the library uses its streams from one thread only
+    __fsetlocking(memory, FSETLOCKING_BYCALLER);
+    __real_fclose(file);
+    return memory;
+}
+
+}  // namespace
+
+// The library seeks and reads a little for every line of its files that it looks at, and each
+// seek throws away its stream's buffer: a lint would cost hundreds of thousands of system calls,
+// most of them for its lists of irregular forms, whose streams it keeps to itself. The link
+// (tools/CMakeLists.txt) routes every opening and closing of a file through these two, so that the
+// files the library opens for Open can be read from memory instead; all others pass through.
+extern "C" FILE* __wrap_fopen(const char* path, const char* mode) {
+    FILE* file = __real_fopen(path, mode);
+    if (!file || !gOpeningIntoMemory || std::strcmp(mode, "r") != 0) return file;
+    return OverMemory(file);
+}
+
+extern "C" int __wrap_fclose(FILE* file) {
+    const int result = __real_fclose(file);
+    if (const auto it = MemoryFiles().find(file); it != MemoryFiles().end()) {
+        munmap(it->second.mapped, it->second.size);
+        MemoryFiles().erase(it);
+    }
+    return result;
+}
+
+namespace {
 
 // The word of a synset a form is, 1-based; 0 when it is none of them.
 int WordNumber(const WordNetLexicon::Synset& synset, const std::string& lemma) {
@@ -89,14 +134,21 @@ std::string SynsetName(int pos, long offset) { return std::string(1, PosLetter(p
 
 }  // namespace
 
-std::unique_ptr<WordNetLexicon> WordNetLexicon::Open(std::string& error) {
+std::unique_ptr<WordNetLexicon> WordNetLexicon::Open(std::string& error, Files files) {
     display_message = QuietMessage;
-    if (wninit() != 0) {
+    const bool inMemory = files == Files::InMemory;
+    // the library keeps its files open from the first opening on; they are opened again only to
+    // be read the other way
+    const bool reopen = OpenDB && gFilesInMemory != inMemory;
+    gFilesInMemory = inMemory;
+    gOpeningIntoMemory = inMemory;
+    const int failed = reopen ? re_wninit() : wninit();
+    gOpeningIntoMemory = false;
+    if (failed != 0) {
         error = "the WordNet database cannot be opened: install the Debian package wordnet-base "
                 "(or set WNSEARCHDIR to its folder)";
         return nullptr;
     }
-    ReadDatabaseFromMemory();
     return std::unique_ptr<WordNetLexicon>(new WordNetLexicon());
 }
 

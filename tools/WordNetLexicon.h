@@ -15,8 +15,12 @@ namespace quorix::packtool {
 
 class WordNetLexicon : public Lexicon {
 public:
-    // The database is opened once per program; null, with the reason in `error`, when it cannot be.
-    static std::unique_ptr<WordNetLexicon> Open(std::string& error);
+    // How the library reads its files: from a mapping of each into memory, or through its own
+    // file streams as it comes (only a benchmark wants that).
+    enum class Files { InMemory, AsTheLibraryComes };
+    // The database is opened once per program, and again only to be read the other way; null,
+    // with the reason in `error`, when it cannot be.
+    static std::unique_ptr<WordNetLexicon> Open(std::string& error, Files files = Files::InMemory);
 
     std::vector<std::string> Lemmas(const std::string& form) override;
     std::vector<Evidence> Ties(const std::string& from, const std::string& to, bool antonym) override;

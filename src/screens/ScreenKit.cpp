@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QStandardPaths>
 #include <array>
 #include <cmath>
+#include <map>
 
 // rcc's initialiser lives in the global namespace; a static library must call it itself or the
 // linker may drop the pictures.
@@ -307,22 +309,27 @@ void EnsureResources() {
     }();
     (void)loaded;
 }
+
+// Each picture is read once, by the PNG reader itself. Left to guess the format, Qt would load
+// every installed image plugin (and the SVG and JPEG libraries behind them) to ask each in turn.
+const QImage& Picture(const char* path) {
+    EnsureResources();
+    static std::map<std::string, QImage> read;
+    auto [at, added] = read.try_emplace(path);
+    if (added) {
+        QImageReader reader(QString::fromLatin1(path), QByteArrayLiteral("png"));
+        reader.setAutoDetectImageFormat(false);
+        at->second = reader.read();
+    }
+    return at->second;
+}
 }  // namespace
 
-QPixmap BoardTile() {
-    EnsureResources();
-    return QPixmap(QStringLiteral(":/quorix/BoardTile.png"));
-}
+QPixmap BoardTile() { return QPixmap::fromImage(Picture(":/quorix/BoardTile.png")); }
 
-QPixmap PanelTile() {
-    EnsureResources();
-    return QPixmap(QStringLiteral(":/quorix/PanelTile.png"));
-}
+QPixmap PanelTile() { return QPixmap::fromImage(Picture(":/quorix/PanelTile.png")); }
 
-QIcon AppIcon() {
-    EnsureResources();
-    return QIcon(QStringLiteral(":/quorix/Quorix.png"));
-}
+QIcon AppIcon() { return QIcon(QPixmap::fromImage(Picture(":/quorix/Quorix.png"))); }
 
 Backdrop::Backdrop(QWidget* window) : QWidget(window) {
     setObjectName(QStringLiteral("Backdrop"));

@@ -148,9 +148,16 @@ TEST_F(HelpTest, ReactivationRefillsWithoutDuplicatesAndGoesBackToTheFirstTopic)
 
 TEST_F(HelpTest, EscLeavesItOpenWhileReturnAndTheCloseBoxClose) {
     QTest::keyClick(window->lbxTopics, Qt::Key_Escape);
+    QTest::keyClick(window->lbxTopics, Qt::Key_Return);
     QTest::keyClick(window->cmdExit, Qt::Key_Escape);
     EXPECT_TRUE(window->isVisible());
     QTest::mouseClick(window->cmdExit, Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+
+    // Return on the focused Return button closes it too.
+    window->show();
+    window->cmdExit->setFocus();
+    QTest::keyClick(window->cmdExit, Qt::Key_Return);
     EXPECT_FALSE(window->isVisible());
 
     frmQuorixHelp again;

@@ -124,6 +124,33 @@ TEST(PackLintTest, GiveawayLeavesOppositesOfOtherSpellingsAlone) {
     }
 }
 
+TEST(PackLintTest, AStemOfTwoLettersIsACoincidenceOfSpellingAndOfThreeTheSameWord) {
+    // A looser shortest-stem guard went unseen: no case had a stem of two letters.
+    const struct {
+        const char* upper;
+        const char* lower;
+        const char* why;
+    } cases[] = {
+        {"maxim", "minim", "none"},
+        {"maxima", "minima", "\"max-\" swapped for \"min-\""},
+        {"un", "unless", "none"},
+        {"unless", "un", "none"},
+        {"aim", "aimless", "\"-less\" added"},
+        {"aimless", "aim", "\"-less\" removed"},
+        {"aw", "awful", "none"},
+        {"use", "useful", "\"-ful\" added"},
+        {"awful", "awless", "none"},
+        {"useful", "useless", "\"-ful\" swapped for \"-less\""},
+        // a negating prefix needs a word of two letters at least
+        {"a", "ina", "none"},
+        {"do", "undo", "\"un-\" added"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.upper) + " / " + c.lower);
+        EXPECT_EQ(Giveaway(c.upper, c.lower).value_or("none"), c.why);
+    }
+}
+
 TEST(PackLintTest, SpellingsTryPhrasesWithBlanksHyphensAndJoined) {
     EXPECT_EQ(Spellings("Worn out"), (std::vector<std::string>{"worn_out", "worn-out", "wornout"}));
     EXPECT_EQ(Spellings("well-off"), (std::vector<std::string>{"well-off", "well_off", "welloff"}));
