@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Peak memory of the game's pack reading and of quorix-pack check and decode on a pack holding
+# Peak memory of the game's pack reading and of quorix-pack check, decode and lint on a pack holding
 # one enormous line (MEGABYTES, 1024 by default) between two good records. Memory should stay
 # near that of a small pack: lines are read with a length limit, never whole.
 #   bench/pack-memory.sh BUILD_DIR [MEGABYTES]      (needs /usr/bin/time: the Debian package time)
@@ -23,7 +23,7 @@ cp "$work/small.dat" "$work/PuzzlePack02.dat"
 for pack in PuzzlePack02.dat PuzzlePack01.dat; do
   echo "== $pack ($(du -h "$work/$pack" | cut -f1))"
   echo "game index and fetch: $("$build/bin/pack_memory" "$work" "$pack")"
-  for command in check decode; do
+  for command in check decode lint; do
     /usr/bin/time -o "$work/time" -f '%M' "$build/bin/quorix-pack" "$command" "$work/$pack" >/dev/null 2>&1 || true
     kib=$(tail -n 1 "$work/time")
     echo "quorix-pack $command: peak memory $kib KiB"

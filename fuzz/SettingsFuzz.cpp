@@ -1,16 +1,21 @@
 // Any three texts as the stored "Options", "LastPuzzle" and "PuzzlePack": the start-up reads
 // them as a small model says, the save on Quit and a second start-up give the same choices back,
-// and the real settings store keeps every byte of each text through its file.
+// and the real settings store keeps every byte of each text through its file, whatever stood at
+// the file's name before: nothing, a file with a line of the player's own (a malformed one), a
+// link to a regular file, a pipe, a link to a device, or a stale lock beside it.
 //
-// Input: for each of the three, one length byte (taken modulo 64) and that many bytes.
+// Input: for each of the three, one length byte (taken modulo 64) and that many bytes; then one
+// byte choosing what stands at the name, and the player's own line.
 
 #include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "FuzzSupport.h"
-#include "QtSettingsStore.h"
+#include "SettingsFileStore.h"
 #include "Settings.h"
 
 namespace {
@@ -22,6 +27,12 @@ using quorix::fuzz::Require;
 std::string ModelTrim(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Blanks and tabs off both ends, as around a key.
+std::string ModelBlankTrim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // A whole number of 0 or more at the start, digits only after an optional sign; anything else is 0.
@@ -81,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Quit, then play again: the same choices.
     const QuitSave saved = SaveOnQuit(state, FileLayout::Portable(folder), store);
-    Require(saved.settingsSaved, "the memory store always saves");
+    Require(saved.settings.outcome == SaveOutcome::Saved, "the memory store always saves");
     SharedState again;
     again.SettingsSection = "Quorix";
     LoadSettings(again, FileLayout::Portable(folder), store);
@@ -92,16 +103,61 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove(folder + "TopScores.ini", error);
 
     // The real store keeps every byte of every text through its file.
-    const QString ini = QString::fromStdString(folder + "Quorix.conf");
-    std::filesystem::remove(folder + "Quorix.conf", error);
-    {
-        QtSettingsStore real(ini);
-        for (int k = 0; k < 3; ++k) real.Store("Quorix", "Quorix", k == 0 ? "Options" : k == 1 ? "LastPuzzle" : "PuzzlePack", values[k]);
-        Require(real.Sync(), "the settings file is written");
+    enum Planted { kNothing, kOwnLine, kLinkToFile, kPipe, kLinkToDevice, kStaleLock, kKinds };
+    const int planted = in.Next() % kKinds;
+    std::string ownLine = in.Take(64);
+    for (char& c : ownLine)
+        if (c == '\n' || c == '\r' || c == '[') c = ' ';  // one line, and no section of its own
+    const std::string conf = folder + "Quorix.conf";
+    const std::string target = folder + "target.conf";
+    for (const std::string& path : {conf, target, conf + ".lock", folder + "pipe"}) std::filesystem::remove(path, error);
+    switch (planted) {
+        case kOwnLine: quorix::fuzz::WriteBytes(conf, "[Quorix]\n" + ownLine + "\n"); break;
+        case kLinkToFile:
+            quorix::fuzz::WriteBytes(target, "");
+            Require(::symlink(target.c_str(), conf.c_str()) == 0, "link planted");
+            break;
+        case kPipe: Require(::mkfifo(conf.c_str(), 0600) == 0, "pipe planted"); break;
+        case kLinkToDevice:
+            // root must never aim a save at a real device: it gets a link to a pipe instead
+            if (::geteuid() == 0) {
+                Require(::mkfifo((folder + "pipe").c_str(), 0600) == 0, "pipe planted");
+                Require(::symlink((folder + "pipe").c_str(), conf.c_str()) == 0, "link planted");
+            } else {
+                Require(::symlink("/dev/null", conf.c_str()) == 0, "link planted");
+            }
+            break;
+        case kStaleLock: quorix::fuzz::WriteBytes(conf + ".lock", ownLine); break;
+        default: break;
     }
-    QtSettingsStore reread(ini);
+    const bool usable = planted != kPipe && planted != kLinkToDevice;
+    {
+        SettingsFileStore real(conf);
+        Require(!real.ReadError() == usable, "only a regular file is read, and anything else is told");
+        for (int k = 0; k < 3; ++k) real.Store("Quorix", "Quorix", k == 0 ? "Options" : k == 1 ? "LastPuzzle" : "PuzzlePack", values[k]);
+        Require(real.Sync().outcome == (usable ? SaveOutcome::Saved : SaveOutcome::Withheld),
+                "a regular file is saved, anything else is never saved over");
+    }
+    struct stat info {};
+    Require(::lstat(conf.c_str(), &info) == 0, "something stays at the name");
+    if (!usable) {
+        Require(S_ISFIFO(info.st_mode) || S_ISLNK(info.st_mode), "what was planted is left as it was");
+        return 0;
+    }
+    Require(S_ISLNK(info.st_mode) == (planted == kLinkToFile), "a link stays a link, and nothing else becomes one");
+    SettingsFileStore reread(conf);
     Require(reread.Read("Quorix", "Quorix", "Options") == options, "Options kept byte for byte");
     Require(reread.Read("Quorix", "Quorix", "LastPuzzle") == lastPuzzle, "LastPuzzle kept byte for byte");
     Require(reread.Read("Quorix", "Quorix", "PuzzlePack") == packName, "PuzzlePack kept byte for byte");
+    // unless it is one of the three lines the game owns, which the save rewrites
+    const auto equals = ownLine.find('=');
+    const std::string ownKey = equals == std::string::npos ? std::string() : ModelBlankTrim(ownLine.substr(0, equals));
+    const bool comment = !ModelBlankTrim(ownLine).empty() && (ModelBlankTrim(ownLine)[0] == ';' || ModelBlankTrim(ownLine)[0] == '#');
+    const bool owned = !comment && (ownKey == "Options" || ownKey == "LastPuzzle" || ownKey == "PuzzlePack");
+    if (planted == kOwnLine && !owned) {
+        const std::string text = quorix::fuzz::ReadBytes(conf);
+        Require(text.starts_with("[Quorix]\n" + ownLine + "\n") || text.find("\n" + ownLine + "\n") != std::string::npos,
+                "the player's own line is kept as it was");
+    }
     return 0;
 }

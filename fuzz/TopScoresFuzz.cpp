@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    Require(SaveTopScores(state) == SaveOutcome::Saved, "a save into a regular file succeeds");
+    Require(SaveTopScores(state).outcome == SaveOutcome::Saved, "a save into a regular file succeeds");
     const std::string saved = quorix::fuzz::ReadBytes(path);
     Require(saved == ModelText(expected), "the save writes this run's changes onto the file as it is");
     if (!(flags & 1)) Require(saved == TopScoresText(state.TopScoreTable), "an untouched file gets the table shown");

@@ -25,6 +25,8 @@ if $tests; then
   # the screen reader check: an X server, a D-Bus session and the accessibility bus with its
   # Python client
   packages+=(xvfb dbus at-spi2-core python3-pyatspi)
+  # the keyboard-only play: a window manager that gives windows the focus, xdotool to type, xprop
+  packages+=(openbox xdotool x11-utils)
 fi
 # The install and package test: validators, a virtual display to play on, the package tools.
 if $tests || $shots; then
@@ -39,7 +41,7 @@ if $tests || $bench; then
 fi
 # bench/startup.py: an X server and a D-Bus session to start the programs in.
 if $bench; then
-  packages+=(xvfb dbus)
+  packages+=(xvfb dbus libx11-6 libxdamage1)
 fi
 
 missing=()

@@ -60,7 +60,12 @@ desktop-file-validate "$stage/share/applications/$id.desktop"
 # Help and version are answered without any display.
 env -u DISPLAY -u WAYLAND_DISPLAY "$stage/bin/quorix" --help | grep -q -- '--version'
 env -u DISPLAY -u WAYLAND_DISPLAY "$stage/bin/quorix" --version | grep -qx 'quorix [0-9.]*'
-scripts/smoke-run.sh "$stage"
+# A pack copied beside the program, as Help advises, leaves the install an install: the run
+# plays the first shipped puzzle. This one is ended by SIGTERM, as a logout ends it; the
+# package's below by Quit.
+printf '%s\n' "Quorix v1.2 Puzzle File" "03Sbig,Slarge,Ahuge," >"$stage/beside.txt"
+"$stage/bin/quorix-pack" encode "$stage/beside.txt" "$stage/bin/PuzzlePackBeside.dat"
+scripts/smoke-run.sh "$stage" --by-signal
 
 echo "== Debian package"
 deb=$(scripts/build-deb.sh "$build-deb")

@@ -2,20 +2,27 @@
 # Plays one short game of an installed Quorix under a virtual display, as a new player would:
 # a fresh home and fresh XDG folders, a pack of the player's own in the per-user data folder.
 # The game solves the first puzzle of PuzzlePack01.dat by typed guesses, enters the Hall of Fame,
-# switches to the player's pack in Game Options and quits through Quit. Then it checks that the
-# Hall of Fame and the settings landed in the per-user places and nothing in the install tree.
+# switches to the player's pack in Game Options and quits through Quit (or, with --by-signal, is
+# sent SIGTERM while its Help window is open, as a logout would end it). Then it checks that the
+# game ended with status 0 and that the Hall of Fame and the settings landed in the per-user places
+# and nothing in the install tree.
 #
-#   scripts/smoke-run.sh PREFIX [--shots FOLDER]
+#   scripts/smoke-run.sh PREFIX [--by-signal]
 #
 # PREFIX is where the game is installed (bin/quorix, or games/quorix as Debian keeps it, and
-# share/quorix/). With --shots, pictures of
-# the intro, a puzzle in play, the Hall of Fame and Game Options are written into FOLDER.
-# Needs Xvfb, xdotool and ImageMagick's import (for --shots).
+# share/quorix/). The README's pictures come from scripts/screenshots.sh, a player's game.
+# Needs Xvfb and xdotool.
 set -euo pipefail
 
 prefix=$(cd "$1" && pwd)
-shots=""
-if [ "${2:-}" = "--shots" ]; then shots=$(mkdir -p "$3" && cd "$3" && pwd); fi
+shift
+by_signal=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --by-signal) by_signal=yes; shift ;;
+    *) echo "smoke-run: unknown option $1" >&2; exit 2 ;;
+  esac
+done
 programs="$prefix/bin"
 [ -x "$prefix/games/quorix" ] && programs="$prefix/games"
 game="$programs/quorix"
@@ -88,12 +95,10 @@ keys() {
   xdotool windowfocus --sync "$window"
   xdotool "$@"
 }
-shot() { [ -z "$shots" ] || import -window "$1" "$shots/$2.png"; }
 settle() { sleep 0.3; }
 
 intro=$(wait_window '^Quorix$')
 settle
-shot "$intro" intro
 keys "$intro" key alt+p
 wait_gone '^Quorix$' "$intro"
 
@@ -110,7 +115,6 @@ for ((line = 1; line < last; line++)); do
   if [ "$line" -eq 1 ]; then
     keys "$board" type --delay 30 "${answer:0:$(((${#answer} + 1) / 2))}"
     settle
-    shot "$board" puzzle
     keys "$board" key ctrl+a BackSpace
   fi
   keys "$board" type --delay 30 "$answer"
@@ -123,7 +127,6 @@ keys "$ask" type --delay 30 "Smoke Tester"
 keys "$ask" key Return
 fame=$(wait_window '^Top-Ten Scores')
 settle
-shot "$fame" fame
 keys "$fame" key alt+r
 wait_gone '^Top-Ten Scores' "$fame"
 
@@ -134,13 +137,21 @@ settle
 xdotool mousemove --window "$options" 60 40 click 1
 keys "$options" key End
 settle
-shot "$options" options
 keys "$options" key alt+o
 wait_gone '^Game Options$' "$options"
 
-keys "$board" key alt+q
+ending=Quit
+if [ -n "$by_signal" ]; then
+  ending="SIGTERM with Help open"
+  # A modal window holds the game inside its own loop: the end must reach past it.
+  keys "$board" key alt+h
+  wait_window '^Help$' >/dev/null
+  kill -TERM "$game_pid"
+else
+  keys "$board" key alt+q
+fi
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end on Quit"; fi
+if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end"; fi
 wait "$game_pid" || fail "the game ended with status $?"
 game_pid=""
 
@@ -155,4 +166,4 @@ found=$(find "$work" "$prefix" -name TopScores.ini | grep -vx "$scores" || true)
 [ -z "$found" ] || fail "a Hall of Fame elsewhere: $found"
 find "$programs" "$prefix/share/quorix" -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N >"$work/tree.after"
 diff "$work/tree.before" "$work/tree.after" >&2 || fail "the install tree changed"
-echo "smoke-run: the game installed in $prefix played, saved in the per-user folders and quit"
+echo "smoke-run: the game installed in $prefix played, saved in the per-user folders and ended by $ending"

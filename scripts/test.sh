@@ -18,6 +18,9 @@ scripts/lint-packs.sh build
 echo "== screen reader check over a real accessibility bus"
 scripts/atspi-check.sh build
 
+echo "== a line played from the keyboard only, through a real X server"
+scripts/keyboard-play.sh build row 2 hn
+
 echo "== install and Debian package"
 scripts/install-test.sh build
 

@@ -32,38 +32,36 @@ std::string TooLong(std::size_t maxLine) {
 
 }  // namespace
 
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const auto end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-    }
-    return lines;
-}
-
 Result Encode(std::string_view plain, std::string_view fileName) {
     Result result;
-    const auto lines = SplitLines(plain);
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        const auto encoded = ShiftLine(lines[n], true);
+    std::istringstream in{std::string(plain)};
+    result.faults = Encode(in, fileName, [&](std::string_view line) { result.output += line; });
+    if (!result.faults.empty()) result.output.clear();
+    return result;
+}
+
+std::vector<std::string> Encode(std::istream& plain, std::string_view fileName, const LineSink& out,
+                                std::size_t maxLine) {
+    std::vector<std::string> faults;
+    LineReader lines(plain, maxLine, LineReader::Ends::AnyLineEnd);
+    while (lines.Next()) {
+        const std::size_t n = lines.number();
+        if (lines.tooLong()) {
+            faults.push_back(Fault(fileName, n, TooLong(maxLine)));
+            continue;
+        }
+        const auto encoded = ShiftLine(lines.text(), true);
         if (!encoded) {
-            result.faults.push_back(Fault(fileName, n + 1, UnshiftableAt(lines[n], true)));
+            faults.push_back(Fault(fileName, n, UnshiftableAt(lines.text(), true)));
             continue;
         }
         if (encoded->find_first_of("\r\n") != std::string::npos) {
-            result.faults.push_back(Fault(fileName, n + 1, "a character would encode to a line end"));
+            faults.push_back(Fault(fileName, n, "a character would encode to a line end"));
             continue;
         }
-        result.output += *encoded + "\r\n";
+        if (faults.empty()) out(*encoded + "\r\n");
     }
-    if (!result.faults.empty()) result.output.clear();
-    return result;
+    return faults;
 }
 
 Result Decode(std::string_view pack, std::string_view fileName) {

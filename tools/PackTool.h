@@ -13,18 +13,22 @@
 
 namespace quorix::packtool {
 
-// Splits a text into lines at CR LF, LF or CR; a final line end adds no line.
-std::vector<std::string> SplitLines(std::string_view text);
-
 struct Result {
     std::string output;               // the encoded pack, or the decoded lines
     std::vector<std::string> faults;  // "FILE:LINE: what is wrong"
 };
 
-// The decoded lines (header first) as a pack file: every line shifted, CR LF after each.
+// The decoded lines (header first; CR LF, LF or CR after each) as a pack file: every line shifted,
+// CR LF after each.
 Result Encode(std::string_view plain, std::string_view fileName);
 // A pack file's lines decoded, one per line, LF after each.
 Result Decode(std::string_view pack, std::string_view fileName);
+// The same read from a stream one line at a time: each encoded line, CR LF after it, goes to
+// `out` as it comes, so memory stays bounded whatever the input holds. A line longer than
+// `maxLine` is a fault. Answers the faults; with any, what went to `out` is not a pack.
+using LineSink = std::function<void(std::string_view)>;
+std::vector<std::string> Encode(std::istream& plain, std::string_view fileName, const LineSink& out,
+                                std::size_t maxLine = kMaxPackLine);
 // Every rule a playable pack follows; no faults means every record can be played.
 std::vector<std::string> Check(std::string_view pack, std::string_view fileName);
 

@@ -2,8 +2,15 @@
 
 #include <wn.h>
 
+#include <stdio_ext.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string_view>
 
 #include "Text.h"
@@ -32,33 +39,6 @@ struct Word {
     bool fits;
 };
 
-struct IndexHandle {
-    IndexPtr index;
-    IndexHandle(const std::string& lemma, int pos) : index(nullptr) {
-        Word word(lemma);
-        if (word.fits) index = index_lookup(word.buffer, pos);
-    }
-    ~IndexHandle() {
-        if (index) free_index(index);
-    }
-    IndexHandle(const IndexHandle&) = delete;
-    IndexHandle& operator=(const IndexHandle&) = delete;
-};
-
-struct SynsetHandle {
-    SynsetPtr synset;
-    SynsetHandle(int pos, long offset, const std::string& word) : synset(nullptr) {
-        Word w(word);
-        if (!w.fits) w.buffer[0] = 0;
-        synset = read_synset(pos, offset, w.buffer);
-    }
-    ~SynsetHandle() {
-        if (synset) free_synset(synset);
-    }
-    SynsetHandle(const SynsetHandle&) = delete;
-    SynsetHandle& operator=(const SynsetHandle&) = delete;
-};
-
 // A synset's word as a lemma: lowercase, without an adjective's position marker such as "(a)".
 std::string LemmaOfWord(const char* word) {
     std::string_view text(word);
@@ -66,30 +46,105 @@ std::string LemmaOfWord(const char* word) {
     return AsciiLower(text);
 }
 
-bool Holds(SynsetPtr synset, const std::string& lemma, int wordNumber = 0) {
-    if (!synset) return false;
-    if (wordNumber > 0) return wordNumber <= synset->wcount && LemmaOfWord(synset->words[wordNumber - 1]) == lemma;
-    for (int i = 0; i < synset->wcount; ++i)
-        if (LemmaOfWord(synset->words[i]) == lemma) return true;
-    return false;
-}
-
-// The sense number of `lemma` whose synset lies at `offset`; 0 when it has none there.
-int SenseAt(const std::string& lemma, int pos, long offset) {
-    IndexHandle idx(lemma, pos);
-    if (!idx.index) return 0;
-    for (int i = 0; i < idx.index->off_cnt; ++i)
-        if (static_cast<long>(idx.index->offset[i]) == offset) return i + 1;
-    return 0;
-}
-
 int QuietMessage(char*) { return 0; }
 
 }  // namespace
 
-std::unique_ptr<WordNetLexicon> WordNetLexicon::Open(std::string& error) {
+extern "C" FILE* __real_fopen(const char* path, const char* mode);
+extern "C" int __real_fclose(FILE* file);
+
+namespace {
+
+// Whether the database is opened, or was last opened, to be read from memory.
+bool gFilesInMemory = false;
+// Set only while the library opens its database for that: nothing else is redirected.
+bool gOpeningIntoMemory = false;
+
+// What a memory stream reads from and buffers in, to be let go when the library closes it.
+struct MemoryFile {
+    void* mapped = nullptr;
+    std::size_t size = 0;
+    std::unique_ptr<char[]> buffer;
+};
+std::map<FILE*, MemoryFile>& MemoryFiles() {
+    static std::map<FILE*, MemoryFile> files;
+    return files;
+}
+
+// Each seek fills the stream's buffer afresh, and most lookups want one short line.
+constexpr std::size_t kStreamBuffer = 512;
+
+// The stream of an opened file put over a mapping of the whole file; the stream itself when that
+// cannot be done.
+FILE* OverMemory(FILE* file) {
+    const int fd = fileno(file);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return file;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED) return file;
+    FILE* memory = fmemopen(mapped, size, "r");
+    if (!memory) {
+        munmap(mapped, size);
+        return file;
+    }
+    MemoryFile& kept = MemoryFiles()[memory];
+    kept = {mapped, size, std::make_unique<char[]>(kStreamBuffer)};
+    setvbuf(memory, kept.buffer.get(), _IOFBF, kStreamBuffer);
+    // the library uses its streams from one thread only
+    __fsetlocking(memory, FSETLOCKING_BYCALLER);
+    __real_fclose(file);
+    return memory;
+}
+
+}  // namespace
+
+// The library seeks and reads a little for every line of its files that it looks at, and each
+// seek throws away its stream's buffer: a lint would cost hundreds of thousands of system calls,
+// most of them for its lists of irregular forms, whose streams it keeps to itself. The link
+// (tools/CMakeLists.txt) routes every opening and closing of a file through these two, so that the
+// files the library opens for Open can be read from memory instead; all others pass through.
+extern "C" FILE* __wrap_fopen(const char* path, const char* mode) {
+    FILE* file = __real_fopen(path, mode);
+    if (!file || !gOpeningIntoMemory || std::strcmp(mode, "r") != 0) return file;
+    return OverMemory(file);
+}
+
+extern "C" int __wrap_fclose(FILE* file) {
+    const int result = __real_fclose(file);
+    if (const auto it = MemoryFiles().find(file); it != MemoryFiles().end()) {
+        munmap(it->second.mapped, it->second.size);
+        MemoryFiles().erase(it);
+    }
+    return result;
+}
+
+namespace {
+
+// The word of a synset a form is, 1-based; 0 when it is none of them.
+int WordNumber(const WordNetLexicon::Synset& synset, const std::string& lemma) {
+    const auto it = std::find(synset.words.begin(), synset.words.end(), lemma);
+    return it == synset.words.end() ? 0 : static_cast<int>(it - synset.words.begin()) + 1;
+}
+
+// Pointers from another word of the synset belong to that word, not to this one.
+bool FromWord(const WordNetLexicon::Pointer& p, int word) { return p.from == 0 || p.from == word; }
+
+std::string SynsetName(int pos, long offset) { return std::string(1, PosLetter(pos)) + std::to_string(offset); }
+
+}  // namespace
+
+std::unique_ptr<WordNetLexicon> WordNetLexicon::Open(std::string& error, Files files) {
     display_message = QuietMessage;
-    if (wninit() != 0) {
+    const bool inMemory = files == Files::InMemory;
+    // the library keeps its files open from the first opening on; they are opened again only to
+    // be read the other way
+    const bool reopen = OpenDB && gFilesInMemory != inMemory;
+    gFilesInMemory = inMemory;
+    gOpeningIntoMemory = inMemory;
+    const int failed = reopen ? re_wninit() : wninit();
+    gOpeningIntoMemory = false;
+    if (failed != 0) {
         error = "the WordNet database cannot be opened: install the Debian package wordnet-base "
                 "(or set WNSEARCHDIR to its folder)";
         return nullptr;
@@ -97,106 +152,188 @@ std::unique_ptr<WordNetLexicon> WordNetLexicon::Open(std::string& error) {
     return std::unique_ptr<WordNetLexicon>(new WordNetLexicon());
 }
 
+const WordNetLexicon::Index* WordNetLexicon::IndexOf(const std::string& lemma, int pos) {
+    auto [it, inserted] = indexes_.try_emplace({lemma, pos});
+    if (!inserted) return it->second.get();
+    Word word(lemma);
+    if (!word.fits) return nullptr;
+    IndexPtr found = index_lookup(word.buffer, pos);
+    if (!found) return nullptr;
+    auto index = std::make_unique<Index>();
+    index->offsets.assign(found->offset, found->offset + found->off_cnt);
+    index->tagged = std::max(0, found->tagged_cnt);
+    free_index(found);
+    it->second = std::move(index);
+    return it->second.get();
+}
+
+const WordNetLexicon::Synset* WordNetLexicon::SynsetAt(int pos, long offset) {
+    auto [it, inserted] = synsets_.try_emplace({pos, offset});
+    if (!inserted) return it->second.get();
+    char none[1] = {0};
+    SynsetPtr read = read_synset(pos, offset, none);
+    if (!read) return nullptr;
+    auto synset = std::make_unique<Synset>();
+    synset->satellite = read->pos && std::strcmp(read->pos, "s") == 0;
+    synset->field = read->fnum;
+    for (int i = 0; i < read->wcount; ++i) synset->words.push_back(LemmaOfWord(read->words[i]));
+    for (int j = 0; j < read->ptrcount; ++j)
+        synset->pointers.push_back({read->ptrtyp[j], read->ppos[j], static_cast<long>(read->ptroff[j]), read->pfrm[j], read->pto[j]});
+    free_synset(read);
+    it->second = std::move(synset);
+    return it->second.get();
+}
+
 std::vector<std::string> WordNetLexicon::Lemmas(const std::string& form) {
+    if (const auto it = lemmas_.find(form); it != lemmas_.end()) return it->second;
     std::vector<std::string> out;
     auto add = [&](const std::string& lemma) {
         if (std::find(out.begin(), out.end(), lemma) == out.end()) out.push_back(lemma);
     };
     for (const int pos : kPartsOfSpeech) {
-        if (IndexHandle(form, pos).index) add(form);
+        if (IndexOf(form, pos)) add(form);
     }
     for (const int pos : kPartsOfSpeech) {
         Word word(form);
         if (!word.fits) break;
         for (char* base = morphstr(word.buffer, pos); base; base = morphstr(nullptr, pos))
-            if (IndexHandle(base, pos).index) add(base);
+            if (IndexOf(base, pos)) add(base);
     }
+    lemmas_.emplace(form, out);
     return out;
 }
 
-std::vector<Evidence> WordNetLexicon::Ties(const std::string& from, const std::string& to, bool antonym) {
-    std::vector<Evidence> out;
+const std::vector<WordNetLexicon::Neighbour>& WordNetLexicon::Neighbours(const std::string& from, bool antonym) {
+    const auto key = std::pair{from, antonym};
+    if (const auto it = neighbours_.find(key); it != neighbours_.end()) return it->second;
+    std::vector<Neighbour> out;
     for (const int pos : kPartsOfSpeech) {
-        IndexHandle idx(from, pos);
-        if (!idx.index) continue;
-        for (int i = 0; i < idx.index->off_cnt; ++i) {
-            SynsetHandle here(pos, static_cast<long>(idx.index->offset[i]), from);
-            SynsetPtr s = here.synset;
+        const Index* index = IndexOf(from, pos);
+        if (!index) continue;
+        for (std::size_t i = 0; i < index->offsets.size(); ++i) {
+            const long offset = index->offsets[i];
+            const Synset* s = SynsetAt(pos, offset);
             if (!s) continue;
-            const SenseRef fromSense{from, PosLetter(pos), i + 1};
-            auto add = [&](Tie tie, int toPos, long toOffset) {
-                out.push_back({tie, fromSense, {to, PosLetter(toPos), SenseAt(to, toPos, toOffset)}});
+            const SenseRef fromSense{from, PosLetter(pos), static_cast<int>(i) + 1};
+            const int self = WordNumber(*s, from);
+            auto add = [&](Tie tie, int toPos, long toOffset, const std::string& word) {
+                out.push_back({tie, fromSense, word, toPos, toOffset});
             };
-            // pointers from another word of the synset belong to that word, not to this one
-            auto fromThisWord = [&](int j) { return s->pfrm[j] == 0 || s->pfrm[j] == s->whichword; };
+            // `word` 0 stands for every word of the target
+            auto addWords = [&](Tie tie, int toPos, long toOffset, int word) {
+                const Synset* target = SynsetAt(toPos, toOffset);
+                if (!target) return;
+                if (word > 0) {
+                    if (static_cast<std::size_t>(word) <= target->words.size()) add(tie, toPos, toOffset, target->words[word - 1]);
+                    return;
+                }
+                for (const auto& w : target->words) add(tie, toPos, toOffset, w);
+            };
             if (!antonym) {
-                if (Holds(s, to)) add(Tie::SharedSense, pos, s->hereiam);
-                for (int j = 0; j < s->ptrcount; ++j) {
-                    const int type = s->ptrtyp[j];
-                    if (type != SIMPTR && type != SEEALSOPTR && type != DERIVATION) continue;
-                    if (!fromThisWord(j)) continue;
-                    SynsetHandle target(s->ppos[j], s->ptroff[j], "");
-                    if (!Holds(target.synset, to, s->pto[j])) continue;
-                    add(type == SIMPTR ? Tie::SimilarTo : type == SEEALSOPTR ? Tie::AlsoSee : Tie::DerivedForm, s->ppos[j],
-                        s->ptroff[j]);
+                addWords(Tie::SharedSense, pos, offset, 0);
+                for (const auto& p : s->pointers) {
+                    if (p.type != SIMPTR && p.type != SEEALSOPTR && p.type != DERIVATION) continue;
+                    if (!FromWord(p, self)) continue;
+                    addWords(p.type == SIMPTR ? Tie::SimilarTo : p.type == SEEALSOPTR ? Tie::AlsoSee : Tie::DerivedForm, p.pos,
+                             p.offset, p.to);
                 }
                 // two satellites of one head are similar through it
-                if (s->pos && std::strcmp(s->pos, "s") == 0) {
-                    for (int j = 0; j < s->ptrcount; ++j) {
-                        if (s->ptrtyp[j] != SIMPTR) continue;
-                        SynsetHandle head(s->ppos[j], s->ptroff[j], "");
-                        if (!head.synset) continue;
-                        for (int k = 0; k < head.synset->ptrcount; ++k) {
-                            if (head.synset->ptrtyp[k] != SIMPTR || head.synset->ptroff[k] == s->hereiam) continue;
-                            SynsetHandle sibling(head.synset->ppos[k], head.synset->ptroff[k], "");
-                            if (Holds(sibling.synset, to)) add(Tie::SimilarTo, head.synset->ppos[k], head.synset->ptroff[k]);
-                        }
+                if (s->satellite) {
+                    for (const auto& p : s->pointers) {
+                        if (p.type != SIMPTR) continue;
+                        const Synset* head = SynsetAt(p.pos, p.offset);
+                        if (!head) continue;
+                        for (const auto& q : head->pointers)
+                            if (q.type == SIMPTR && q.offset != offset) addWords(Tie::SimilarTo, q.pos, q.offset, 0);
                     }
                 }
                 continue;
             }
-            // The antonym's synonyms and its similar-to cluster are indirect antonyms.
-            auto antonymsOf = [&](SynsetPtr synset, bool lexical) {
-                for (int j = 0; j < synset->ptrcount; ++j) {
-                    if (synset->ptrtyp[j] != ANTPTR) continue;
-                    SynsetHandle target(synset->ppos[j], synset->ptroff[j], "");
-                    if (!target.synset) continue;
-                    if (lexical && fromThisWord(j) && Holds(target.synset, to, synset->pto[j])) {
-                        add(Tie::DirectAntonym, synset->ppos[j], synset->ptroff[j]);
-                        continue;
+            // The antonym's synonyms and its similar-to cluster are indirect antonyms; a word
+            // found nearer is not looked for further out.
+            auto antonymsOf = [&](const Synset& synset, bool lexical) {
+                for (const auto& p : synset.pointers) {
+                    if (p.type != ANTPTR) continue;
+                    const Synset* target = SynsetAt(p.pos, p.offset);
+                    if (!target) continue;
+                    const bool direct = lexical && FromWord(p, self);
+                    for (std::size_t w = 0; w < target->words.size(); ++w) {
+                        const bool named = direct && (p.to == 0 || static_cast<std::size_t>(p.to) == w + 1);
+                        add(named ? Tie::DirectAntonym : Tie::IndirectAntonym, p.pos, p.offset, target->words[w]);
                     }
-                    if (Holds(target.synset, to)) {
-                        add(Tie::IndirectAntonym, synset->ppos[j], synset->ptroff[j]);
-                        continue;
-                    }
-                    SynsetPtr t = target.synset;
-                    for (int k = 0; k < t->ptrcount; ++k) {
-                        if (t->ptrtyp[k] != SIMPTR) continue;
-                        SynsetHandle near(t->ppos[k], t->ptroff[k], "");
-                        if (Holds(near.synset, to)) add(Tie::IndirectAntonym, t->ppos[k], t->ptroff[k]);
+                    for (const auto& q : target->pointers) {
+                        if (q.type != SIMPTR) continue;
+                        const Synset* near = SynsetAt(q.pos, q.offset);
+                        if (!near) continue;
+                        for (const auto& w : near->words)
+                            if (WordNumber(*target, w) == 0) add(Tie::IndirectAntonym, q.pos, q.offset, w);
                     }
                 }
             };
-            antonymsOf(s, true);
-            for (int j = 0; j < s->ptrcount; ++j) {
-                if (s->ptrtyp[j] != SIMPTR) continue;
-                SynsetHandle head(s->ppos[j], s->ptroff[j], "");
-                if (head.synset) antonymsOf(head.synset, false);
+            antonymsOf(*s, true);
+            for (const auto& p : s->pointers) {
+                if (p.type != SIMPTR) continue;
+                if (const Synset* head = SynsetAt(p.pos, p.offset)) antonymsOf(*head, false);
             }
         }
     }
+    return neighbours_.emplace(key, std::move(out)).first->second;
+}
+
+std::vector<Evidence> WordNetLexicon::Ties(const std::string& from, const std::string& to, bool antonym) {
+    std::vector<Evidence> out;
+    for (const auto& n : Neighbours(from, antonym)) {
+        if (n.to != to) continue;
+        // the sense number of `to` whose synset the tie reaches; 0 when it has none there
+        int number = 0;
+        if (const Index* index = IndexOf(to, n.toPos)) {
+            const auto at = std::find(index->offsets.begin(), index->offsets.end(), n.toOffset);
+            if (at != index->offsets.end()) number = static_cast<int>(at - index->offsets.begin()) + 1;
+        }
+        out.push_back({n.tie, n.from, {to, PosLetter(n.toPos), number}});
+    }
+    return out;
+}
+
+std::vector<std::string> WordNetLexicon::Related(const std::string& from, bool antonym) {
+    std::vector<std::string> out;
+    for (const auto& n : Neighbours(from, antonym))
+        if (n.to != from && std::find(out.begin(), out.end(), n.to) == out.end()) out.push_back(n.to);
     return out;
 }
 
 WordFacts WordNetLexicon::Facts(const std::string& lemma) {
     WordFacts facts;
     for (const int pos : kPartsOfSpeech) {
-        IndexHandle idx(lemma, pos);
-        if (!idx.index) continue;
-        facts.senses += idx.index->off_cnt;
-        facts.taggedSenses += std::max(0, idx.index->tagged_cnt);
+        const Index* index = IndexOf(lemma, pos);
+        if (!index) continue;
+        facts.senses += static_cast<int>(index->offsets.size());
+        facts.taggedSenses += index->tagged;
     }
     return facts;
+}
+
+std::vector<SenseFacts> WordNetLexicon::Senses(const std::string& lemma) {
+    std::vector<SenseFacts> out;
+    for (const int pos : kPartsOfSpeech) {
+        const Index* index = IndexOf(lemma, pos);
+        if (!index) continue;
+        for (std::size_t i = 0; i < index->offsets.size(); ++i) {
+            SenseFacts facts;
+            facts.sense = {lemma, PosLetter(pos), static_cast<int>(i) + 1};
+            facts.kin.push_back(SynsetName(pos, index->offsets[i]));
+            if (const Synset* s = SynsetAt(pos, index->offsets[i])) {
+                // WordNet files every adjective and adverb under one field, which tells nothing
+                if (pos == NOUN || pos == VERB) facts.field = s->field;
+                const int self = WordNumber(*s, lemma);
+                for (const auto& p : s->pointers)
+                    if ((p.type == DERIVATION || p.type == SIMPTR || p.type == VERBGROUP) && FromWord(p, self))
+                        facts.kin.push_back(SynsetName(p.pos, p.offset));
+            }
+            out.push_back(std::move(facts));
+        }
+    }
+    return out;
 }
 
 }  // namespace quorix::packtool

@@ -3,13 +3,19 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
 
+#include "FileAccess.h"
 #include "PackLint.h"
 #include "PackTool.h"
+#include "SafeSave.h"
 #ifdef QUORIX_HAVE_WORDNET
 #include "WordNetLexicon.h"
 #endif
@@ -19,37 +25,27 @@ namespace {
 constexpr int kExitFaults = 1;
 constexpr int kExitUsage = 2;
 
-bool ReadWhole(const QString& path, std::string& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray data = file.readAll();
-    bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
-    return true;
-}
-
-// Opens a pack to be read one line at a time: the whole of a damaged file never sits in memory.
-bool OpenPack(const QString& path, std::ifstream& in) {
+// Opens a file named on the command line to be read one line at a time: the whole of a damaged
+// file never sits in memory. Answers why it cannot be read.
+std::error_code OpenInput(const QString& path, std::ifstream& in) {
     const QByteArray name = QFile::encodeName(path);
     std::error_code error;
-    if (std::filesystem::is_directory(name.constData(), error)) return false;
+    if (std::filesystem::is_directory(name.constData(), error)) return std::make_error_code(std::errc::is_a_directory);
+    errno = 0;
     in.open(name.constData(), std::ios::binary);
-    return in.is_open();
+    if (in.is_open()) return {};
+    return errno != 0 ? quorix::LastSystemError() : std::make_error_code(std::errc::io_error);
 }
 
-// Reads a file named on the command line, saying so when it cannot.
-bool ReadInput(const QString& path, std::string& bytes) {
-    if (ReadWhole(path, bytes)) return true;
-    std::cerr << "quorix-pack: cannot read " << path.toStdString() << "\n";
-    return false;
-}
+std::string Because(const std::error_code& error) { return ": " + error.message(); }
 
 int Usage(QCommandLineParser& parser, const QString& message) {
     std::cerr << "quorix-pack: " << message.toStdString() << "\n\n" << parser.helpText().toStdString();
     return kExitUsage;
 }
 
-int Report(const std::vector<std::string>& faults, std::ostream& out = std::cerr) {
-    for (const auto& fault : faults) out << fault << "\n";
+int Report(const std::vector<std::string>& faults) {
+    for (const auto& fault : faults) std::cerr << fault << "\n";
     return faults.empty() ? 0 : kExitFaults;
 }
 
@@ -58,13 +54,13 @@ int Lint(const QStringList& files, bool strict) {
     std::vector<quorix::packtool::PackInput> packs;
     bool unreadable = false;
     for (const QString& file : files) {
-        std::string bytes;
-        if (!ReadWhole(file, bytes)) {
-            std::cout << file.toStdString() << ":0: cannot be read\n";
+        auto in = std::make_shared<std::ifstream>();
+        if (const auto error = OpenInput(file, *in)) {
+            std::cerr << file.toStdString() << ":0: cannot be read" << Because(error) << "\n";
             unreadable = true;
             continue;
         }
-        packs.push_back({file.toStdString(), std::move(bytes)});
+        packs.push_back({file.toStdString(), std::move(in)});
     }
     std::string error;
     auto lexicon = quorix::packtool::WordNetLexicon::Open(error);
@@ -100,7 +96,8 @@ int main(int argc, char* argv[]) {
         "  decode PACK.dat        print the decoded lines of a pack\n"
         "  check PACK.dat...      report every record that cannot be played\n"
         "  lint [--strict] PACK.dat...\n"
-        "                         check every link against WordNet and score each puzzle\n\n"
+        "                         check every link against WordNet, find rival answers and\n"
+        "                         score each puzzle\n\n"
         "Run 'quorix-pack COMMAND --help' for one command."));
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("encode, decode, check or lint"));
     const QCommandLineOption help = parser.addHelpOption();
@@ -129,8 +126,8 @@ int main(int argc, char* argv[]) {
         parser.addPositionalArgument(QStringLiteral("PACK.dat"), QStringLiteral("the pack file to read"));
     } else if (command == QLatin1String("check")) {
         parser.setApplicationDescription(QStringLiteral(
-            "Checks that every record of every pack can be played. Prints one line per fault,\n"
-            "FILE:LINE: what is wrong, and exits with 1 when there is any."));
+            "Checks that every record of every pack can be played. Prints one line per fault to\n"
+            "standard error, FILE:LINE: what is wrong, and exits with 1 when there is any."));
         parser.addPositionalArgument(QStringLiteral("check"), QStringLiteral("the command"), QStringLiteral("check"));
         parser.addPositionalArgument(QStringLiteral("PACK.dat"), QStringLiteral("pack files to check"),
                                      QStringLiteral("PACK.dat..."));
@@ -138,9 +135,11 @@ int main(int argc, char* argv[]) {
         parser.setApplicationDescription(QStringLiteral(
             "Checks every link of every pack against WordNet and scores each puzzle's difficulty.\n"
             "Prints FILE:LINE: lines: each puzzle's score, then every link WordNet does not confirm,\n"
-            "every giveaway antonym and every link used before (in any of the packs given), and ends\n"
-            "with the totals. A pack that fails 'check' is reported as 'check' reports it (exit 1).\n"
-            "Warnings exit with 0, or with 1 under --strict."));
+            "every giveaway antonym, every link and every word used before (in any of the packs\n"
+            "given), every middle line shorter than 3 characters, the rival answers WordNet gives\n"
+            "for a middle line, and a puzzle without a turn of sense; it ends with the totals. A pack\n"
+            "that fails 'check' is reported as 'check' reports it (exit 1). Warnings exit with 0,\n"
+            "or with 1 under --strict."));
         parser.addPositionalArgument(QStringLiteral("lint"), QStringLiteral("the command"), QStringLiteral("lint"));
         parser.addPositionalArgument(QStringLiteral("PACK.dat"), QStringLiteral("pack files to lint"),
                                      QStringLiteral("PACK.dat..."));
@@ -155,16 +154,25 @@ int main(int argc, char* argv[]) {
 
     if (command == QLatin1String("encode")) {
         if (files.size() != 2) return Usage(parser, QStringLiteral("encode takes PLAIN and OUT.dat"));
-        std::string plain;
-        if (!ReadInput(files[0], plain)) return kExitFaults;
-        const auto result = quorix::packtool::Encode(plain, files[0].toStdString());
-        if (!result.faults.empty()) return Report(result.faults);
-        QFile out(files[1]);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            out.write(result.output.data(), static_cast<qint64>(result.output.size())) !=
-                static_cast<qint64>(result.output.size()) ||
-            !out.flush()) {
-            std::cerr << "quorix-pack: cannot write " << files[1].toStdString() << "\n";
+        std::ifstream plain;
+        if (const auto error = OpenInput(files[0], plain)) {
+            std::cerr << "quorix-pack: cannot read " << files[0].toStdString() << Because(error) << "\n";
+            return kExitFaults;
+        }
+        // Written whole or not at all: a failed encode leaves the old pack as it was, and a link
+        // at the output's name is replaced, never written through.
+        const std::string outPath = QFile::encodeName(files[1]).toStdString();
+        quorix::WholeFileWriter out;
+        std::error_code writeError = out.Open(outPath);
+        const auto faults = quorix::packtool::Encode(plain, files[0].toStdString(), [&](std::string_view line) {
+            if (!writeError) writeError = out.Write(line);
+        });
+        if (!faults.empty()) return Report(faults);
+        struct stat old {};
+        const bool keepMode = ::lstat(outPath.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+        if (!writeError) writeError = out.Commit(keepMode ? std::optional<mode_t>(old.st_mode) : std::nullopt);
+        if (writeError) {
+            std::cerr << "quorix-pack: cannot write " << outPath << Because(writeError) << "\n";
             return kExitFaults;
         }
         return 0;
@@ -172,8 +180,8 @@ int main(int argc, char* argv[]) {
     if (command == QLatin1String("decode")) {
         if (files.size() != 1) return Usage(parser, QStringLiteral("decode takes one PACK.dat"));
         std::ifstream pack;
-        if (!OpenPack(files[0], pack)) {
-            std::cerr << "quorix-pack: cannot read " << files[0].toStdString() << "\n";
+        if (const auto error = OpenInput(files[0], pack)) {
+            std::cerr << "quorix-pack: cannot read " << files[0].toStdString() << Because(error) << "\n";
             return kExitFaults;
         }
         bool faulty = false;
@@ -191,11 +199,11 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> faults;
     for (const QString& file : files) {
         std::ifstream pack;
-        if (!OpenPack(file, pack)) {
-            faults.push_back(file.toStdString() + ":0: cannot be read");
+        if (const auto error = OpenInput(file, pack)) {
+            faults.push_back(file.toStdString() + ":0: cannot be read" + Because(error));
             continue;
         }
         for (auto& fault : quorix::packtool::Check(pack, file.toStdString())) faults.push_back(std::move(fault));
     }
-    return Report(faults, std::cout);
+    return Report(faults);
 }

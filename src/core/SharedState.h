@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace quorix {
@@ -43,6 +44,9 @@ struct SharedState {
     std::string TopScoresSeedPath;
     // The score file was there at start but could not be read: it is never saved over in this run.
     bool TopScoresUnreadable = false;
+    std::error_code TopScoresReadError;  // why it could not be read
+    // The score file was read, but the player took away the right to write it: it is left as it is.
+    bool TopScoresWriteProtected = false;
     // This run's changes to the Hall of Fame. The save applies them to the file as it is then,
     // so that games quitting at the same time keep each other's entries.
     bool TopScoresCleared = false;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "FileAccess.h"
 #include "PackFile.h"
 #include "Text.h"
 #include "TopScores.h"
@@ -38,6 +39,19 @@ std::string FindUserFolder(const LayoutEnvironment& environment) {
     return Normal(WithTrailingSeparator(base) + std::string(kUserFolderName));
 }
 
+// Where settings lived before, so that a player's file keeps working: the config folder of the
+// XDG rules, Quorix/Quorix.conf in it.
+std::string FindSettingsPath(const LayoutEnvironment& environment) {
+    std::string base;
+    if (IsAbsolute(environment.XdgConfigHome))
+        base = environment.XdgConfigHome;
+    else if (IsAbsolute(environment.Home))
+        base = WithTrailingSeparator(environment.Home) + ".config";
+    else
+        return {};
+    return Normal(WithTrailingSeparator(base) + std::string(kUserFolderName)) + std::string(kSettingsFileName);
+}
+
 // The installed packs: beside the program's own prefix first, so that a copy installed into any
 // prefix finds its own packs before those of another install; then the system's data folders.
 std::string FindInstalledFolder(const std::string& programFolder, const LayoutEnvironment& environment) {
@@ -56,9 +70,8 @@ std::string FindInstalledFolder(const std::string& programFolder, const LayoutEn
 }
 
 bool IsPackFile(const std::filesystem::directory_entry& entry) {
-    std::error_code error;
     // Pack files may carry any attribute; a folder named like one is not a pack.
-    return IsPackFileName(entry.path().filename().string()) && entry.is_regular_file(error);
+    return IsPackFileName(entry.path().filename().string()) && RegularFileExists(entry.path().string());
 }
 
 }  // namespace
@@ -85,7 +98,9 @@ FileLayout FileLayout::Portable(const std::string& programFolder) {
     return layout;
 }
 
-std::string FileLayout::TopScoresPath() const { return WithTrailingSeparator(ScoresFolder) + std::string(kTopScoresFile); }
+std::string FileLayout::TopScoresPath() const {
+    return ScoresFolder.empty() ? std::string() : WithTrailingSeparator(ScoresFolder) + std::string(kTopScoresFile);
+}
 
 std::string FileLayout::TopScoresSeedPath() const {
     return ScoresSeedFolder.empty() ? std::string() : WithTrailingSeparator(ScoresSeedFolder) + std::string(kTopScoresFile);
@@ -95,8 +110,7 @@ std::string FileLayout::PackFolderFor(std::string_view packName) const {
     if (PackFolders.empty()) return ProgramFolder;
     if (IsPlainFileName(packName)) {
         for (const std::string& folder : PackFolders) {
-            std::error_code error;
-            if (std::filesystem::is_regular_file(WithTrailingSeparator(folder) + std::string(packName), error)) return folder;
+            if (RegularFileExists(WithTrailingSeparator(folder) + std::string(packName))) return folder;
         }
     }
     return PackFolders.front();
@@ -106,7 +120,12 @@ FileLayout FindFileLayout(const std::string& programFolder, const LayoutEnvironm
                           const std::function<bool(const std::string&)>& writable) {
     FileLayout layout = FileLayout::Portable(programFolder);
     layout.UserFolder = FindUserFolder(environment);
-    if (HoldsPacks(layout.ProgramFolder)) {
+    layout.SettingsPath = FindSettingsPath(environment);
+    // The shipped packs beside the prefix make an install, whatever the player has copied beside
+    // the program: a pack copied there must not hide the shipped ones.
+    const bool shippedBesidePrefix =
+        HoldsPacks(Normal(layout.ProgramFolder + "../share/" + std::string(kInstalledFolderName)));
+    if (!shippedBesidePrefix && HoldsPacks(layout.ProgramFolder)) {
         if (!writable(layout.ProgramFolder) && !layout.UserFolder.empty()) {
             layout.ScoresFolder = layout.UserFolder;
             layout.ScoresSeedFolder = layout.ProgramFolder;
@@ -116,10 +135,12 @@ FileLayout FindFileLayout(const std::string& programFolder, const LayoutEnvironm
     layout.Installed = true;
     layout.PackFolders.clear();
     if (!layout.UserFolder.empty()) layout.PackFolders.push_back(layout.UserFolder);
+    // Read, never written: a pack copied beside the program is listed, as Help tells the player.
+    layout.PackFolders.push_back(layout.ProgramFolder);
     layout.PackFolders.push_back(FindInstalledFolder(layout.ProgramFolder, environment));
-    // Without a home there is no per-user place: the table stays beside the program, and a save
-    // that cannot be made there is told as it always is.
-    if (!layout.UserFolder.empty()) layout.ScoresFolder = layout.UserFolder;
+    // Without a home there is no per-user place, and the program folder is not the player's: the
+    // table is kept for this run only, and a save is told as failed.
+    layout.ScoresFolder = layout.UserFolder;
     return layout;
 }
 

@@ -1,8 +1,5 @@
 #include "PackFile.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "FileAccess.h"
 #include "Text.h"
 
@@ -52,43 +49,33 @@ bool IsPlainFileName(std::string_view name) {
     return name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
-namespace {
-
-bool FileExists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
-}  // namespace
-
 void BuildPuzzleIndex(SharedState& state, const std::string& programFolder, Notifier& notifier) {
     state.PuzzleCount = 0;
     if (!IsPlainFileName(state.PackName)) return;
     const std::string path = WithTrailingSeparator(programFolder) + state.PackName;
-    if (!FileExists(path)) return;
+    if (!RegularFileExists(path)) return;
     // From here on the pack is there, so a pack that cannot be read is reported like a bad one.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    RegularFileStream pack(path);
+    if (pack.status() != FileRead::Read) {
         ShowBadPackMessage(notifier);
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        ShowBadPackMessage(notifier);
-        return;
-    }
-    LineReader lines(in, kMaxPackLine, LineReader::Ends::LineFeed);
+    LineReader lines(pack.stream(), kMaxPackLine, LineReader::Ends::LineFeed);
+    // a header longer than any accepted one is refused without reading the rest of it
+    lines.StopAt(kMaxPackLine + 2);
     lines.Next();  // an empty file has an empty header, which is refused
-    const auto header = lines.tooLong() ? std::nullopt : ShiftLine(lines.text(), false);
+    const auto header = lines.tooLong() || lines.cut() ? std::nullopt : ShiftLine(lines.text(), false);
     if (!header) {
         ShowBadPackMessage(notifier);
         return;
     }
     if (!CheckPackHeader(*header, notifier)) return;
-    // Records are measured, never kept: a damaged pack with an enormous line costs no memory.
+    // Records are measured, never kept: a damaged pack with an enormous line costs no memory, and
+    // nothing beyond what 999 readable records can fill is read at all.
+    static_assert(kMaxPackBytes <= INT32_MAX, "every offset read fits the index");
+    lines.StopAt(kMaxPackBytes);
     std::int64_t offset = static_cast<std::int64_t>(lines.length()) + 2;
-    while (state.PuzzleCount < kMaxPuzzles && lines.Next()) {
-        if (offset > INT32_MAX) break;  // beyond what the index can hold: the rest is unreachable
+    while (state.PuzzleCount < kMaxPuzzles && lines.Next() && !lines.cut()) {
         state.PuzzleIndex[state.PuzzleCount] = static_cast<std::int32_t>(offset);
         ++state.PuzzleCount;
         offset += static_cast<std::int64_t>(lines.length()) + 2;
@@ -99,14 +86,16 @@ std::string FetchPuzzleRecord(const SharedState& state, const std::string& progr
     if (state.PuzzleCount <= 1) return FallbackRecord;
     if (state.CurrentPuzzle < 0 || state.CurrentPuzzle >= state.PuzzleCount) return {};
     if (!IsPlainFileName(state.PackName)) return {};
-    std::ifstream in(WithTrailingSeparator(programFolder) + state.PackName, std::ios::binary);
-    if (!in.is_open()) return {};
-    in.seekg(state.PuzzleIndex[state.CurrentPuzzle]);
-    if (!in) return {};
-    LineReader lines(in, kMaxPackLine, LineReader::Ends::LineFeed);
+    RegularFileStream pack(WithTrailingSeparator(programFolder) + state.PackName);
+    if (pack.status() == FileRead::Missing) return {};
+    // replaced by something that is no pack since it was indexed: a pipe, a device, a folder
+    if (pack.status() != FileRead::Read || !pack.Seek(static_cast<std::uint64_t>(state.PuzzleIndex[state.CurrentPuzzle])))
+        return FallbackRecord;
+    LineReader lines(pack.stream(), kMaxPackLine, LineReader::Ends::LineFeed);
+    lines.StopAt(kMaxPackLine + 2);
     if (!lines.Next()) return {};
     // a record longer than any that can be played is damaged, like one that cannot be decoded
-    if (lines.tooLong()) return FallbackRecord;
+    if (lines.tooLong() || lines.cut()) return FallbackRecord;
     const auto record = ShiftLine(lines.text(), false);
     return record ? *record : FallbackRecord;
 }

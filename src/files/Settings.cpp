@@ -1,8 +1,8 @@
 #include "Settings.h"
 
-#include <filesystem>
 #include <limits>
 
+#include "FileAccess.h"
 #include "PackFile.h"
 #include "Text.h"
 #include "TopScores.h"
@@ -73,8 +73,7 @@ void EnsurePackFile(SharedState& state, const FileLayout& layout, SettingsStore&
     // A name with a folder in it would lead outside the pack folders: treat it as missing.
     if (IsPlainFileName(state.PackName)) {
         for (const std::string& folder : layout.PackFolders) {
-            std::error_code error;
-            present = present || std::filesystem::exists(WithTrailingSeparator(folder) + state.PackName, error);
+            present = present || RegularFileExists(WithTrailingSeparator(folder) + state.PackName);
         }
     }
     if (!present) {
@@ -89,14 +88,33 @@ void StartGame(SharedState& state, const FileLayout& layout, SettingsStore& stor
     state.FirstActivation = true;
 }
 
-QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store) {
+namespace {
+
+void MakeScoresFolder(const SharedState& state, const FileLayout& layout) {
     if (!layout.UserFolder.empty() && layout.ScoresFolder == layout.UserFolder) CreateFolderOf(state.TopScoresPath);
+}
+
+}  // namespace
+
+SaveResult SaveTopScoresNow(SharedState& state, const FileLayout& layout) {
+    MakeScoresFolder(state, layout);
+    const SaveResult outcome = SaveTopScores(state);
+    if (outcome.outcome != SaveOutcome::Saved) return outcome;  // kept for the next save to try again
+    state.TopScoresCleared = false;
+    state.NewTopScores.clear();
+    TopScoreArray table = state.TopScoreTable;
+    if (ReadTopScoresFile(state.TopScoresPath, table).status == FileRead::Read) state.TopScoreTable = table;
+    return outcome;
+}
+
+QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store) {
+    MakeScoresFolder(state, layout);
     StoreSetting(store, state.SettingsSection, kKeyOptions, OptionsText(state.GameType, state.ShowStarterLetters));
     StoreSetting(store, state.SettingsSection, kKeyLastPuzzle, static_cast<long long>(state.CurrentPuzzle));
     StoreSetting(store, state.SettingsSection, kKeyPuzzlePack, state.PackName);
     QuitSave saved;
     // the store would otherwise write them later, where a failure reaches nobody
-    saved.settingsSaved = store.Sync();
+    saved.settings = store.Sync();
     saved.topScores = SaveTopScores(state);
     return saved;
 }

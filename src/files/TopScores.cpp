@@ -1,6 +1,7 @@
 #include "TopScores.h"
 
-#include <filesystem>
+#include <cerrno>
+#include <sys/stat.h>
 
 #include "PackFile.h"
 #include "Text.h"
@@ -81,11 +82,17 @@ RegularFile ReadTopScoresFile(const std::string& path, TopScoreArray& table) {
 
 void ReadTopScores(SharedState& state) {
     state.TopScoresUnreadable = false;
+    state.TopScoresWriteProtected = false;
+    state.TopScoresReadError.clear();
     const RegularFile file = ReadTopScoresFile(state.TopScoresPath, state.TopScoreTable);
-    if (file.status == FileRead::Read) return;
+    if (file.status == FileRead::Read) {
+        state.TopScoresWriteProtected = !WritableByMe(file.info);
+        return;
+    }
     // No file yet, or one we must not read: show ten free rows rather than a blank table.
     FreeTopScores(state.TopScoreTable);
     state.TopScoresUnreadable = file.status == FileRead::Unusable;
+    if (state.TopScoresUnreadable) state.TopScoresReadError = file.error;
 }
 
 namespace {
@@ -101,12 +108,21 @@ void LoadTopScoresFrom(SharedState& state, const std::string& folder) {
 
 void LoadTopScores(SharedState& state, const FileLayout& layout) {
     const std::string path = layout.TopScoresPath();
-    std::error_code error;
-    const bool seeded = !layout.ScoresSeedFolder.empty() &&
-                        !std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    if (path.empty()) {
+        // no place for the table: free rows for this run, and every save fails
+        state.TopScoresPath.clear();
+        state.TopScoresSeedPath.clear();
+        state.TopScoresUnreadable = false;
+        FreeTopScores(state.TopScoreTable);
+        return;
+    }
+    struct stat info {};
+    const bool seeded = !layout.ScoresSeedFolder.empty() && ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
     LoadTopScoresFrom(state, seeded ? layout.ScoresSeedFolder : layout.ScoresFolder);
     state.TopScoresSeedPath = seeded ? state.TopScoresPath : std::string();
     state.TopScoresPath = path;
+    // the seed beside a read-only program is never written, whatever its bits
+    if (seeded) state.TopScoresWriteProtected = false;
 }
 
 std::string TopScoresReadPath(const SharedState& state) {

@@ -56,7 +56,8 @@ void LoadTopScores(SharedState& state, const FileLayout& layout);
 std::string TopScoresReadPath(const SharedState& state);
 // Fills TopScoreTable from the file at TopScoresPath. A missing file gives ten free rows with
 // rank labels. A file that is there but cannot be read (not a regular file, a link, no
-// permission) gives free rows too and sets TopScoresUnreadable: it is then never saved over.
+// permission) gives free rows too and sets TopScoresUnreadable: it is then never saved over. A
+// file read whole that the player may not write sets TopScoresWriteProtected: left alone too.
 void ReadTopScores(SharedState& state);
 
 }  // namespace quorix

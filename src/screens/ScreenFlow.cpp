@@ -1,6 +1,11 @@
 #include "ScreenFlow.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QInputDialog>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
 #include <QFile>
 #include <functional>
 #include <QPushButton>
@@ -42,6 +47,15 @@ protected:
 private:
     std::function<void(QWidget*)> gone_;
 };
+
+// File names are bytes in the file system's own encoding.
+QString FileName(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// The system's reason, to end a message about a file with.
+QString Reason(const std::error_code& error) { return QString::fromLocal8Bit(error.message()); }
+QString Reason(const SaveResult& result) {
+    return result.about.empty() ? Reason(result.error) : FileName(result.about) + QStringLiteral(": ") + Reason(result.error);
+}
 
 }  // namespace
 
@@ -118,11 +132,19 @@ void ScreenFlow::PlayGame() {
 
     DialogNotifier notifier(dialogs_);
     StartGame(state_, layout_, store_, notifier);
+    // Each told once: the save on Quit then leaves the file alone without asking again.
+    if (const std::error_code error = store_.ReadError()) {
+        dialogs_.Message(nullptr, QStringLiteral("The settings could not be read from\r") + FileName(store_.Location()) +
+                                      QStringLiteral("\rThe settings file will be left as it is.\r") + Reason(error));
+    }
     if (state_.TopScoresUnreadable) {
-        // Told once: the save on Quit then leaves the file alone without asking again.
         dialogs_.Message(nullptr, QStringLiteral("The top scores could not be read from\r") +
-                                      QFile::decodeName(TopScoresReadPath(state_).c_str()) +
-                                      QStringLiteral("\rThe Hall of Fame file will be left as it is."));
+                                      FileName(TopScoresReadPath(state_)) +
+                                      QStringLiteral("\rThe Hall of Fame file will be left as it is.\r") +
+                                      Reason(state_.TopScoresReadError));
+    } else if (state_.TopScoresWriteProtected) {
+        dialogs_.Message(nullptr, QStringLiteral("The Hall of Fame file\r") + FileName(state_.TopScoresPath) +
+                                      QStringLiteral("\ris write-protected: it will be left as it is."));
     }
 
     auto* game = new frmQuorix(state_, layout_, dialogs_, random_);
@@ -130,6 +152,7 @@ void ScreenFlow::PlayGame() {
     Track(game);
     connect(game, &frmQuorix::QuitRequested, this, &ScreenFlow::QuitFromGame);
     connect(game, &frmQuorix::CloseBoxPressed, this, &ScreenFlow::GameCloseBox);
+    connect(game, &frmQuorix::TopScoresChanged, this, &ScreenFlow::SaveTopScoresAtOnce);
     // Help from the game window is modal; one left open from the intro window would stand beside
     // it, so it goes first.
     connect(game, &frmQuorix::HelpOpening, this, [this] {
@@ -141,20 +164,63 @@ void ScreenFlow::PlayGame() {
     busy_ = false;
 }
 
+void ScreenFlow::Tell(QWidget* over, const QString& text) {
+    if (!ending_) {
+        dialogs_.Message(over, text);
+        return;
+    }
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    std::fprintf(stderr, "quorix: %s\n", line.toLocal8Bit().constData());
+}
+
+QString ScreenFlow::TopScoresNotSaved(const SaveResult& saved) const {
+    if (state_.TopScoresPath.empty())
+        return QStringLiteral("The top scores could not be saved: there is no home folder to keep them in.");
+    // SaveTopScores replaces the file in one step, so the old one is still whole.
+    return QStringLiteral("The top scores could not be saved to\r") + FileName(state_.TopScoresPath) +
+           QStringLiteral("\rThe Hall of Fame file has been left as it was.\r") + Reason(saved);
+}
+
 void ScreenFlow::SaveOnQuitAndTell() {
     const QuitSave saved = SaveOnQuit(state_, layout_, store_);
-    if (!saved.settingsSaved) {
-        // The store replaces its file in one step too.
-        dialogs_.Message(game_, QStringLiteral("The settings could not be saved to\r") +
-                                    QFile::decodeName(store_.Location().c_str()) +
-                                    QStringLiteral("\rThe settings file has been left as it was."));
+    // The store replaces its file in one step too, so after a failure the old one is still whole.
+    if (saved.settings.outcome == SaveOutcome::Failed) {
+        Tell(game_, QStringLiteral("The settings could not be saved to\r") + FileName(store_.Location()) +
+                        QStringLiteral("\rThe settings file has been left as it was.\r") + Reason(saved.settings));
     }
-    if (saved.topScores == SaveOutcome::Failed) {
-        // SaveTopScores replaces the file in one step, so the old one is still whole.
-        dialogs_.Message(game_, QStringLiteral("The top scores could not be saved to\r") +
-                                    QFile::decodeName(state_.TopScoresPath.c_str()) +
-                                    QStringLiteral("\rThe Hall of Fame file has been left as it was."));
+    if (saved.topScores.outcome == SaveOutcome::Failed) Tell(game_, TopScoresNotSaved(saved.topScores));
+}
+
+// A failed save keeps this run's changes: Quit tries again.
+void ScreenFlow::SaveTopScoresAtOnce() {
+    const SaveResult saved = SaveTopScoresNow(state_, layout_);
+    if (saved.outcome != SaveOutcome::Failed) return;
+    QWidget* over = QApplication::activeModalWidget();
+    Tell(over != nullptr ? over : game_.data(), TopScoresNotSaved(saved));
+}
+
+void ScreenFlow::EndSession() {
+    if (finished_) return;
+    ending_ = true;
+    // A modal window holds the handler that opened it inside its own loop: it is closed first, as
+    // its close box closes it (the name dialog keeps what was typed), its handler goes on, and the
+    // game ends from the loop beneath. Once the application has left its loop nothing would come
+    // back here, so the game ends at once; so it does when a window will not close.
+    constexpr int kRounds = 100;
+    QWidget* modal = QThread::currentThread()->loopLevel() > 0 ? QApplication::activeModalWidget() : nullptr;
+    if (modal != nullptr && endingRounds_++ < kRounds) {
+        if (auto* input = qobject_cast<QInputDialog*>(modal))
+            input->accept();
+        else
+            modal->close();
+        QTimer::singleShot(0, this, &ScreenFlow::EndSession);
+        return;
     }
+    if (game_)
+        QuitFromGame();
+    else
+        CloseAllWindows();
 }
 
 void ScreenFlow::QuitFromGame() {

@@ -34,6 +34,10 @@ public:
     void Start();
     // As long as a window of the program is open, closes the one opened first among them.
     void CloseAllWindows();
+    // The desktop ends the game (a logout, a signal): the modal windows close first, as their
+    // close boxes close them, and then the game ends as Quit on the open window ends it. What
+    // cannot be saved then is told on the standard error: no one may be there to answer a box.
+    void EndSession();
 
     frmQuorixIntro* Intro() const;
     frmQuorix* GameWindow() const;
@@ -51,6 +55,9 @@ private:
     void QuitFromGame();
     void GameCloseBox();
     void SaveOnQuitAndTell();
+    void SaveTopScoresAtOnce();
+    void Tell(QWidget* over, const QString& text);
+    QString TopScoresNotSaved(const SaveResult& saved) const;
     void Track(QWidget* window);
     void WindowGone();
 
@@ -67,6 +74,8 @@ private:
     bool quitting_ = false;
     bool busy_ = false;  // between closing the intro window and showing the game window
     bool finished_ = false;
+    bool ending_ = false;  // the desktop ends the game: EndSession runs until the windows are closed
+    int endingRounds_ = 0;
 };
 
 }  // namespace quorix::screens

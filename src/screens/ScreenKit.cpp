@@ -4,15 +4,21 @@
 #include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStandardPaths>
+#include <array>
 #include <cmath>
+#include <map>
 
 // rcc's initialiser lives in the global namespace; a static library must call it itself or the
 // linker may drop the pictures.
@@ -85,38 +91,38 @@ void RegisterFonts() {
         return;
     }
     done = true;
-    const QString folder = QStringLiteral("/usr/share/wine/fonts/");
-    QString sansSerif;
     // tahomabd.ttf stays out: its strokes are no heavier than the regular face's, only spaced wider,
     // so bold captions would not read as bold. Without it, bold Tahoma is the regular face
     // emboldened, which also keeps the regular face's widths inside each label.
-    for (const char* file : {"tahoma.ttf", "ms_sans_serif.ttf"}) {
-        const QString path = folder + QLatin1String(file);
-        if (!QFile::exists(path)) {
-            continue;
-        }
-        const int id = QFontDatabase::addApplicationFont(path);
-        if (id >= 0 && QLatin1String(file) == QLatin1String("ms_sans_serif.ttf")) {
-            const QStringList families = QFontDatabase::applicationFontFamilies(id);
-            if (!families.isEmpty()) {
-                sansSerif = families.first();
-            }
-        }
+    struct Face {
+        const char* family;
+        const char* file;
+    };
+    for (const Face& face : {Face{"Tahoma", "tahoma.ttf"}, Face{"MS Sans Serif", "ms_sans_serif.ttf"}}) {
+        if (QFontDatabase::hasFamily(QLatin1String(face.family))) continue;
+        const QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                    QStringLiteral("wine/fonts/") + QLatin1String(face.file));
+        if (!path.isEmpty()) QFontDatabase::addApplicationFont(path);
     }
+    // fontconfig's own aliases already lead Courier New there; this holds where they are not set up.
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-    if (!sansSerif.isEmpty() && sansSerif != QLatin1String("MS Sans Serif")) {
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), sansSerif);
-    }
     // Without the wine fonts, the nearest look-alike of both sans-serif faces.
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
 QFont NamedFont(const QString& family, double pointSize, bool bold) {
-    // The MS Sans Serif that is installed holds bitmaps of one size and no bold: bold captions in
-    // it take Tahoma, the same design drawn for every size.
-    const bool boldSansSerif = bold && family == QLatin1String("MS Sans Serif");
-    QFont font(boldSansSerif ? QStringLiteral("Tahoma") : family);
+    // The sharpest screen decides: a face that cannot scale must not be chosen for any of them.
+    return NamedFont(family, pointSize, bold, qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0);
+}
+
+QFont NamedFont(const QString& family, double pointSize, bool bold, qreal devicePixelRatio) {
+    // A face of fixed bitmaps (the installed MS Sans Serif: one size, no bold) drawn on a scaled
+    // screen keeps its 1x glyphs and only their places grow; bold it has not at all. Either way
+    // the caption takes the outline face of the same widths, and the 1x look stays the bitmaps'.
+    const bool bitmaps = QFontDatabase::hasFamily(family) && !QFontDatabase::isSmoothlyScalable(family);
+    const bool standIn = bitmaps && (bold || !qFuzzyCompare(devicePixelRatio, 1.0));
+    QFont font(standIn ? QString::fromLatin1(kScalableSansSerif) : family);
     font.setPixelSize(static_cast<int>(std::lround(pointSize * 96.0 / 72.0)));
     font.setBold(bold);
     if (family == QLatin1String("Courier New")) {
@@ -127,6 +133,39 @@ QFont NamedFont(const QString& family, double pointSize, bool bold) {
         font.setStyleHint(QFont::SansSerif);
     }
     return font;
+}
+
+void LayTitle(QLabel* first, QLabel* middle, QLabel* last, const QRect& panel) {
+    const std::array<QLabel*, 3> pieces{first, middle, last};
+    std::array<qreal, 3> advances{};
+    qreal total = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        advances[i] = QFontMetricsF(pieces[i]->font(), pieces[i]).horizontalAdvance(pieces[i]->text());
+        total += advances[i];
+    }
+    // Each piece begins where the one before it ends, to the fraction of a pixel, and every edge is
+    // rounded once from there, so that rounding never adds up into a gap inside the word.
+    qreal x = panel.left() + (panel.width() - total) / 2.0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        QLabel* label = pieces[i];
+        const int left = static_cast<int>(std::lround(x));
+        x += advances[i];
+        // Room past the advance for a letter that reaches beyond it (the emboldened "x"): the labels
+        // are transparent, so the next piece drawn over the slack hides nothing.
+        const int slack = QFontMetrics(label->font(), label).averageCharWidth() / 2;
+        label->setWordWrap(false);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setGeometry(left, label->y(), static_cast<int>(std::lround(x)) - left + slack, label->height());
+    }
+}
+
+QPalette LaidOutPalette() {
+    // From the button face and the window colour Qt works out the frames' shades and black text.
+    QPalette palette(kSystemButtonFace, kSystemWindow);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, kSystemWindowText);
+    palette.setColor(QPalette::Base, kSystemWindow);
+    return palette;
 }
 
 // --- Texts ------------------------------------------------------------------------------------
@@ -160,6 +199,8 @@ QLabel* MakeLabel(QWidget* parent, const char* objectName, int left, int top, in
 
 void SetUpLabel(QLabel* label, const char* objectName, int left, int top, int width, int height) {
     label->setObjectName(QLatin1String(objectName));
+    // Labels stand on the window's own painted background: the text and frame colours are fixed.
+    label->setPalette(LaidOutPalette());
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setContentsMargins(0, 0, 0, 0);
@@ -199,9 +240,31 @@ void SetFlatBorder(QLabel* label) {
     label->setLineWidth(1);
 }
 
+namespace {
+// Return and Enter press the button that has the focus, as Space does, and only that one: no
+// button is the default, so Return in a list or an option button presses nothing. A held Return
+// presses once, never again and again.
+class CommandButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (!enter || modifiers != Qt::NoModifier) {
+            QPushButton::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        if (!event->isAutoRepeat()) click();
+    }
+};
+}  // namespace
+
 QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& caption, int left, int top,
                         int width, int height, const QFont& font) {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new CommandButton(caption, parent);
     button->setObjectName(QLatin1String(objectName));
     button->setFont(font);
     button->setAutoDefault(false);
@@ -246,22 +309,27 @@ void EnsureResources() {
     }();
     (void)loaded;
 }
+
+// Each picture is read once, by the PNG reader itself. Left to guess the format, Qt would load
+// every installed image plugin (and the SVG and JPEG libraries behind them) to ask each in turn.
+const QImage& Picture(const char* path) {
+    EnsureResources();
+    static std::map<std::string, QImage> read;
+    auto [at, added] = read.try_emplace(path);
+    if (added) {
+        QImageReader reader(QString::fromLatin1(path), QByteArrayLiteral("png"));
+        reader.setAutoDetectImageFormat(false);
+        at->second = reader.read();
+    }
+    return at->second;
+}
 }  // namespace
 
-QPixmap BoardTile() {
-    EnsureResources();
-    return QPixmap(QStringLiteral(":/quorix/BoardTile.png"));
-}
+QPixmap BoardTile() { return QPixmap::fromImage(Picture(":/quorix/BoardTile.png")); }
 
-QPixmap PanelTile() {
-    EnsureResources();
-    return QPixmap(QStringLiteral(":/quorix/PanelTile.png"));
-}
+QPixmap PanelTile() { return QPixmap::fromImage(Picture(":/quorix/PanelTile.png")); }
 
-QIcon AppIcon() {
-    EnsureResources();
-    return QIcon(QStringLiteral(":/quorix/Quorix.png"));
-}
+QIcon AppIcon() { return QIcon(QPixmap::fromImage(Picture(":/quorix/Quorix.png"))); }
 
 Backdrop::Backdrop(QWidget* window) : QWidget(window) {
     setObjectName(QStringLiteral("Backdrop"));
@@ -357,6 +425,16 @@ void QtDialogs::Message(QWidget* parent, const QString& text) {
     // A screen reader reads a dialog's description as it opens.
     box.setAccessibleDescription(LineBreaks(text));
     box.exec();
+}
+
+bool AskYesNo(QWidget* parent, const QString& question) {
+    CentredBox<QMessageBox> box(QMessageBox::Question, QStringLiteral("Quorix"), question,
+                                QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowIcon(AppIcon());
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> QtDialogs::Input(QWidget* parent, const QString& title, const QString& prompt) {

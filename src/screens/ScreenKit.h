@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -38,6 +39,16 @@ void SetOuterSizeTwips(QWidget* window, int outerWidth, int outerHeight);
 // The background colour every window has under its tiles.
 inline const QColor kWindowBackground{0, 64, 64};
 
+// The system colours the windows were laid out against: a light desktop's window background,
+// window text and button face. Every window paints its own fixed background, so what it draws on
+// it (labels, their frames, the game types' panel) takes these and never the desktop's palette,
+// which may be dark and would put light text on the white panels.
+inline const QColor kSystemWindow{255, 255, 255};
+inline const QColor kSystemWindowText{0, 0, 0};
+inline const QColor kSystemButtonFace{240, 240, 240};
+// A whole palette of those colours, frames and indicators included.
+QPalette LaidOutPalette();
+
 // A fixed frame with a title and a close box, no minimise or maximise box. `dialog` windows are
 // Qt::Dialog (with a parent they stay out of the task bar); the others are Qt::Window.
 void SetFixedFrame(QWidget* window, bool dialog);
@@ -45,13 +56,24 @@ void SetFixedFrame(QWidget* window, bool dialog);
 void CentreOn(QWidget* window, const QWidget* opener);
 
 // --- Fonts ------------------------------------------------------------------------------------
-// Loads the TrueType Tahoma and MS Sans Serif that fonts-wine installs outside fontconfig, and
-// maps the names the windows ask for onto what is there ("Courier New" -> "Liberation Mono").
-// Call once, after the QApplication exists.
+// Makes the faces the windows name available: what fontconfig knows comes first; a Tahoma or
+// MS Sans Serif it does not know is taken from fonts-wine, which keeps them out of fontconfig's
+// folders, found under the data folders (XDG_DATA_DIRS). Faces still missing are mapped onto
+// their nearest look-alikes. Call once, after the QApplication exists.
 void RegisterFonts();
 // The named font at its size on a 96-dpi screen, in pixels, so that text keeps its proportion to
-// the controls, which are placed in pixels too.
+// the controls, which are placed in pixels too. A face of fixed bitmaps is drawn as it is only at
+// the scale it was made for; on a scaled screen the caption takes `kScalableSansSerif` instead.
 QFont NamedFont(const QString& family, double pointSize, bool bold);
+// The same for a screen of the given device pixel ratio.
+QFont NamedFont(const QString& family, double pointSize, bool bold, qreal devicePixelRatio);
+// The outline face of MS Sans Serif's widths that stands in for its bitmaps where they cannot
+// scale, and for its bold, which the bitmaps lack.
+inline constexpr const char* kScalableSansSerif = "Tahoma";
+
+// Lays the three pieces of the title side by side, each label as wide as its text, the whole
+// centred across `panel` (the title panel, in the window's pixels); their tops and heights stay.
+void LayTitle(QLabel* first, QLabel* middle, QLabel* last, const QRect& panel);
 
 // --- Texts ------------------------------------------------------------------------------------
 QString FromLatin1(const std::string& bytes);   // single bytes (Latin-1) to text
@@ -73,7 +95,8 @@ void SetTransparent(QWidget* widget);
 void SetSunkenBorder(QLabel* label);
 void SetFlatBorder(QLabel* label);
 
-// A push button placed in twips that is never a default button, so that Enter presses none.
+// A push button placed in twips that is never a default button: Return and Enter press it only
+// while it has the focus.
 QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& caption, int left, int top,
                         int width, int height, const QFont& font);
 // The widget takes no mouse wheel: a turn of the wheel over it changes nothing.
@@ -137,6 +160,10 @@ public:
     virtual std::optional<QString> Input(QWidget* parent, const QString& title, const QString& prompt) = 0;
     virtual void Beep() = 0;
 };
+
+// A modal question titled "Quorix" with Yes and No. No is the default and Esc answers No, so that
+// a stray Return or Esc never says yes. True for Yes.
+bool AskYesNo(QWidget* parent, const QString& question);
 
 class QtDialogs : public Dialogs {
 public:

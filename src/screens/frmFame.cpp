@@ -1,5 +1,7 @@
 #include "frmFame.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QHelpEvent>
@@ -10,7 +12,9 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QStringList>
+#include <utility>
 
+#include "Accessibility.h"
 #include "ScreenKit.h"
 #include "Text.h"
 #include "TopScores.h"
@@ -57,16 +61,45 @@ protected:
 private:
     int visibleWidth_;
 };
+
+class FameWindowAccessible : public QAccessibleWidget {
+public:
+    explicit FameWindowAccessible(frmFame* window) : QAccessibleWidget(window, QAccessible::Dialog) {}
+
+    int childCount() const override { return static_cast<int>(Children().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> children = Children();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr) return -1;
+        return static_cast<int>(Children().indexOf(qobject_cast<QWidget*>(child->object())));
+    }
+
+private:
+    QList<QWidget*> Children() const { return static_cast<const frmFame*>(object())->AccessibleChildren(); }
+};
+
+QAccessibleInterface* FameInterfaces(const QString& className, QObject* object) {
+    if (className == QLatin1String("quorix::screens::frmFame"))
+        return new FameWindowAccessible(static_cast<frmFame*>(object));
+    return nullptr;
+}
 }  // namespace
 
 frmFame::frmFame(SharedState& state, QWidget* parent) : QDialog(parent), state_(state) {
+    static const bool installed = [] {
+        QAccessible::installFactory(FameInterfaces);
+        return true;
+    }();
+    (void)installed;
+    InstallAccessibleInterfaces();
     backdrop_ =
         SetUpWindow(this, "frmFame", "Top-Ten Scores in the Hall of Fame...", true, kOuterWidth, kOuterHeight);
     setFont(NamedFont("Tahoma", 9.75, false));
 
     const QFont columns = NamedFont("Tahoma", 9.75, false);
     const QFont buttons = NamedFont("Tahoma", 8.25, false);
-    const QPalette system = QApplication::palette();
 
     // Built back to front, so that each control is raised above the ones before it.
     Label2 = MakeLabel(this, "Label2", 240, 240, 4095, 2655);
@@ -75,18 +108,18 @@ frmFame::frmFame(SharedState& state, QWidget* parent) : QDialog(parent), state_(
 
     lblNum = MakeLabel(this, "lblNum", 480, 360, 495, 2415);
     lblNum->setFont(columns);
-    SetOpaqueBackground(lblNum, system.color(QPalette::Base));
-    SetTextColour(lblNum, system.color(QPalette::Text));
+    SetOpaqueBackground(lblNum, kSystemWindow);
+    SetTextColour(lblNum, kSystemWindowText);
 
     lblNames = new NameColumn(this, Px(kScoresLeft) - Px(960));
     SetUpLabel(lblNames, "lblNames", 960, 360, 2655, 2415);
     lblNames->setFont(columns);
-    SetTextColour(lblNames, system.color(QPalette::Text));
+    SetTextColour(lblNames, kSystemWindowText);
 
     lblScores = MakeLabel(this, "lblScores", kScoresLeft, 360, 855, 2415);
     lblScores->setFont(columns);
     lblScores->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    SetTextColour(lblScores, system.color(QPalette::Text));
+    SetTextColour(lblScores, kSystemWindowText);
 
     // A name is one line of its column however long it is: the column cuts it, never wraps it.
     for (QLabel* column : {lblNum, lblNames, lblScores}) column->setWordWrap(false);
@@ -100,10 +133,28 @@ frmFame::frmFame(SharedState& state, QWidget* parent) : QDialog(parent), state_(
 
     Picture1 = MakePictureBox(this, "Picture1", 1920, 2000, 1560, 585);
 
+    // One line of the three columns each; they draw nothing and let the mouse through to the
+    // columns below (the name column's tooltips).
+    const int rowHeight = QFontMetrics(columns).lineSpacing();
+    const QRect firstRow(QPoint(lblNum->x(), lblNum->y()), QPoint(lblScores->geometry().right(), lblNum->y() + rowHeight - 1));
+    for (int i = 0; i < kTopScoreRows; ++i) {
+        auto* row = new QLabel(this);
+        row->setObjectName(QStringLiteral("Row%1").arg(i + 1));
+        row->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->setGeometry(firstRow.translated(0, i * rowHeight));
+        rows_[i] = row;
+    }
+
+    announcer_ = new Announcer(this);
+
     for (QWidget* control :
          std::initializer_list<QWidget*>{Label2, lblNum, lblNames, lblScores, cmdClearHF, cmdReturn, Picture1})
         control->raise();
     backdrop_->lower();
+
+    // The window opens on Return, never on the button that empties the table.
+    setTabOrder(cmdReturn, cmdClearHF);
+    cmdReturn->setFocus();
 
     ShowScores();
     TilePanel();
@@ -115,24 +166,47 @@ void frmFame::ShowScores() {
     std::string ranks;
     std::string names;
     std::string scores;
-    // The three columns read one after the other; a screen reader gets the table row by row.
-    QStringList rows;
-    for (const TopScoreRow& row : state_.TopScoreTable) {
+    for (int i = 0; i < kTopScoreRows; ++i) {
+        const TopScoreRow& row = state_.TopScoreTable[i];
         ranks += Trim(row.Rank) + '\r';
         names += row.Name.substr(0, kShownNameLength) + '\r';
         scores += row.Score + '\r';
-        rows << ShownText(Trim(row.Rank) + ' ' + row.Name.substr(0, kShownNameLength) + ", " + row.Score);
+        const QString spoken =
+            ShownText(Trim(row.Rank) + ' ' + row.Name.substr(0, kShownNameLength) + ", " + row.Score + '.');
+        if (rows_[i]->accessibleName() != spoken) rows_[i]->setAccessibleName(spoken);
     }
-    setAccessibleDescription(rows.join(QStringLiteral(". ")));
     // Plain text like every label: a name typed with markup shows as typed; "&&" shows as one "&".
     lblNum->setText(ShownText(ranks));
     lblNames->setText(ShownText(names));
     lblScores->setText(ShownText(scores));
 }
 
+QList<QWidget*> frmFame::AccessibleChildren() const {
+    QList<QWidget*> children(rows_.begin(), rows_.end());
+    children << cmdClearHF << cmdReturn << announcer_;
+    return children;
+}
+
+// One key must not wipe the table: Clear Scores asks first, No being the answer Return gives.
 void frmFame::ClearScores() {
+    if (!AskYesNo(this, QStringLiteral("Clear all ten scores?"))) {
+        Say(QStringLiteral("Nothing cleared."));
+        return;
+    }
     ClearTopScores(state_);
+    emit ScoresCleared();
     ShowScores();
+    Say(QStringLiteral("All ten scores cleared."));
+}
+
+// Told once the window is active again: a screen reader speaks the window and its focus as the
+// question closes, which would cut the news short.
+void frmFame::Say(const QString& text) {
+    if (isActiveWindow()) {
+        announcer_->Say(text);
+        return;
+    }
+    waitingToBeSaid_ = text;
 }
 
 void frmFame::TilePanel() {
@@ -145,7 +219,12 @@ bool frmFame::event(QEvent* event) {
         ShowScores();
         TilePanel();
     }
-    return QDialog::event(event);
+    const bool result = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate && !waitingToBeSaid_.isEmpty()) {
+        const QString text = std::exchange(waitingToBeSaid_, QString());
+        announcer_->Say(text);
+    }
+    return result;
 }
 
 }  // namespace quorix::screens

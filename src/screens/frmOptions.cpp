@@ -10,7 +10,9 @@
 #include <QRadioButton>
 #include <QSet>
 
+#include "FileAccess.h"
 #include "ScreenKit.h"
+#include "Text.h"
 
 namespace quorix::screens {
 
@@ -27,7 +29,10 @@ QRadioButton* MakeOption(QWidget* parent, const char* objectName, const char* ca
     auto* option = new QRadioButton(QString::fromLatin1(caption), parent);
     option->setObjectName(QLatin1String(objectName));
     option->setFont(NamedFont("Tahoma", 8.25, true));
-    // A button fills its background with the button colour unless told to use the window's.
+    // It stands on the white panel: its mark and ring are drawn in the laid-out colours too, or a
+    // dark desktop palette leaves the chosen type barely visible. A button fills its background
+    // with the button colour unless told to use the window's.
+    option->setPalette(LaidOutPalette());
     option->setBackgroundRole(QPalette::Window);
     SetOpaqueBackground(option, Qt::white);
     SetTextColour(option, Qt::black);
@@ -35,7 +40,7 @@ QRadioButton* MakeOption(QWidget* parent, const char* objectName, const char* ca
     return option;
 }
 
-// Neither is the default button: Enter presses no button.
+// Neither is the default button: Enter presses only the one with the focus.
 QPushButton* MakeOptionsButton(QWidget* parent, const char* objectName, const char* caption, int left, int top) {
     return MakeButton(parent, objectName, QString::fromLatin1(caption), left, top, 975, 495,
                       NamedFont("MS Sans Serif", 8.25, false));
@@ -74,6 +79,10 @@ frmOptions::frmOptions(SharedState& state, FileLayout layout, QWidget* parent)
 
     lbxPacks = new QListWidget(this);
     lbxPacks->setObjectName("lbxPacks");
+    // The list carries its heading's name, and the heading is tied to the list, so that a screen
+    // reader does not read it once more as a label standing alone.
+    lbxPacks->setAccessibleName(QStringLiteral("Puzzle Pack"));
+    Label1->setBuddy(lbxPacks);
     lbxPacks->setSelectionMode(QAbstractItemView::SingleSelection);
     lbxPacks->setSortingEnabled(true);
     lbxPacks->setFont(NamedFont("MS Sans Serif", 8.25, false));
@@ -102,6 +111,12 @@ frmOptions::frmOptions(SharedState& state, FileLayout layout, QWidget* parent)
     else
         optScramble->setChecked(true);
     ListPacks();
+    // Tab into the game types lands on the chosen one; the arrows move among them.
+    for (QRadioButton* option : {optHidden, optHidden2, optScramble})
+        connect(option, &QRadioButton::toggled, this, [this] { TabToChosenGameType(); });
+    TabToChosenGameType();
+    // The window opens in the pack list, on the chosen pack, so that both are said as it opens.
+    lbxPacks->setFocus();
     TilePanel();
     // Placed now, so that the dialog does not guess the desktop's frame when it is shown.
     if (parent != nullptr) CentreOn(this, parent->window());
@@ -122,7 +137,9 @@ void frmOptions::ListPacks() {
         const QStringList names = folder.entryList({QStringLiteral("PuzzlePack*.dat")}, filters, QDir::Unsorted);
         for (const QString& name : names) {
             const QByteArray bytes = QFile::encodeName(name);
-            if (listed.contains(bytes)) continue;
+            // the same rule as the game's: a pipe or a device named like a pack is no pack
+            if (listed.contains(bytes) || !RegularFileExists(WithTrailingSeparator(packFolder) + bytes.toStdString()))
+                continue;
             listed.insert(bytes);
             auto* item = new QListWidgetItem(name);
             item->setData(kNameBytesRole, bytes);
@@ -138,6 +155,11 @@ void frmOptions::ListPacks() {
     }
     lbxPacks->setCurrentRow(-1);
     lbxPacks->clearSelection();
+}
+
+void frmOptions::TabToChosenGameType() {
+    for (QRadioButton* option : {optHidden, optHidden2, optScramble})
+        option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void frmOptions::Okay() {

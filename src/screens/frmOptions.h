@@ -43,6 +43,7 @@ protected:
 
 private:
     void Okay();
+    void TabToChosenGameType();
     void TilePanel();
 
     SharedState& state_;

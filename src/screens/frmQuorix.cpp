@@ -35,6 +35,7 @@ constexpr int kWordSpacing = 360;
 
 constexpr const char* kSynonymTip = "Synonym of the line above";
 constexpr const char* kAntonymTip = "Antonym of the line above";
+constexpr const char* kLetterRowKeys = "Type a letter to press its button. Escape goes back to Your Guess.";
 
 enum class RelationMark { None, Synonym, Antonym };
 
@@ -112,6 +113,7 @@ private:
 RowLabel* MakeRowLabel(QWidget* parent, const char* name, int left, int top, int width, int height) {
     auto* label = new RowLabel(parent);
     label->setObjectName(QLatin1String(name));
+    label->setPalette(LaidOutPalette());
     label->setTextFormat(Qt::PlainText);
     label->setContentsMargins(0, 0, 0, 0);
     label->setWordWrap(false);
@@ -143,7 +145,6 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     InstallAccessibleInterfaces();
     backdrop_ = SetUpWindow(this, "frmQuorix", "Quorix", false, kOuterWidth, kOuterHeight);
 
-    const QPalette system = QApplication::palette();
     const QFont tahoma = NamedFont("Tahoma", 8.25, false);
 
     // Built back to front: each control is drawn over the ones made before it.
@@ -152,7 +153,7 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     SetSunkenBorder(Label4);
 
     lblPtr = MakeRowLabel(this, "lblPtr", kWordLeft, kDesignBarTop, kWordWidth, 375);
-    SetOpaqueBackground(lblPtr, system.color(QPalette::Base));
+    SetOpaqueBackground(lblPtr, kSystemWindow);
 
     for (int n = kMaxLines; n >= 1; --n) {
         const std::string name = "word" + std::to_string(n);
@@ -183,7 +184,7 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     SetTextColour(lblPuzzNum, Qt::white);
 
     Label2 = MakeLabel(this, "Label2", 2640, 263, 3495, 300);
-    SetOpaqueBackground(Label2, system.color(QPalette::Button));
+    SetOpaqueBackground(Label2, kSystemButtonFace);
 
     lblSolved = MakeLabel(this, "lblSolved", 400, 4680, 7815, 495);
     lblSolved->setFont(NamedFont("Tahoma", 9.75, true));
@@ -195,7 +196,7 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     Overlay->installEventFilter(this);
 
     lblUnderln = MakeRowLabel(this, "lblUnderln", kWordLeft, kDesignUnderlineTop, kWordWidth, 375);
-    SetTextColour(lblUnderln, system.color(QPalette::Text));
+    SetTextColour(lblUnderln, kSystemWindowText);
 
     txtGuess = new QLineEdit(this);
     txtGuess->setObjectName("txtGuess");
@@ -207,6 +208,7 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
         game_.SetGuessText(ToLatin1(text));
         CopyBoard();
     });
+    txtGuess->installEventFilter(this);
 
     for (int k = 0; k < kLetterCount; ++k) {
         const char letter = static_cast<char>('a' + k);
@@ -215,12 +217,18 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
         QPushButton* button =
             MakeButton(this, name.c_str(), QString(QLatin1Char(letter)), 360 + 300 * k, 4680, 300, 480, tahoma);
         button->setAccessibleName(QStringLiteral("Letter ") + QLatin1Char(letter));
+        button->setAccessibleDescription(kLetterRowKeys);
+        // The row is one stop of the Tab chain; a click leaves the focus where it was.
+        button->setFocusPolicy(Qt::NoFocus);
+        button->installEventFilter(this);
         connect(button, &QPushButton::clicked, this, [this, letter, button] {
             // A used letter's button is hidden, but an assistive tool can still press it: that
             // would score the letter twice.
             if (!button->isVisibleTo(this)) return;
+            const bool fromRow = LetterIndexOf(QApplication::focusWidget()) >= 0;
             Begin(PlayerAction::Letter, letter);
             game_.LetterClick(letter);
+            if (fromRow) KeepFocusInLetterRow();
             CopyBoard();
             Announce();
         });
@@ -232,6 +240,9 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
         Begin(PlayerAction::Guess);
         game_.cmdCheckClick();
         CopyBoard();
+        // A wrong guess stays in the box, selected, so that the next guess typed replaces it
+        // instead of running on from its end.
+        if (!txtGuess->text().isEmpty()) txtGuess->selectAll();
         Announce();
     });
     cmdReveal = MakeButton(this, "cmdReveal", "Reveal &Word", 6360, 2205, 1815, 400, tahoma);
@@ -294,6 +305,101 @@ QPushButton* frmQuorix::LetterButton(char c) const {
     return index >= 0 ? cmdLetters[index] : nullptr;
 }
 
+int frmQuorix::LetterIndexOf(const QObject* object) const {
+    for (int k = 0; k < kLetterCount; ++k)
+        if (cmdLetters[k] == object) return k;
+    return -1;
+}
+
+// The one letter button that Tab stops at is a shown one, so that Tab always finds the row.
+void frmQuorix::UpdateLetterStop() {
+    if (!game_.board.LetterVisible[letterStop_]) {
+        for (int k = 0; k < kLetterCount; ++k) {
+            if (game_.board.LetterVisible[k]) {
+                letterStop_ = k;
+                break;
+            }
+        }
+    }
+    for (int k = 0; k < kLetterCount; ++k) cmdLetters[k]->setFocusPolicy(k == letterStop_ ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void frmQuorix::FocusLetter(int k) {
+    letterStop_ = k;
+    UpdateLetterStop();
+    cmdLetters[k]->setFocus(Qt::TabFocusReason);
+}
+
+// A letter pressed from the row keeps the focus in the row, against the rule that sends it to the
+// guess box after every letter: a keyboard player goes on with the next letter. The focus moves
+// before the pressed button is hidden, so that it never passes through another control on the way.
+// When no letter stays shown (the puzzle is solved), the guess box takes the focus after all.
+void frmQuorix::KeepFocusInLetterRow() {
+    const int focused = LetterIndexOf(QApplication::focusWidget());
+    if (focused < 0) return;
+    const auto staysShown = [this](int k) { return game_.board.LetterVisible[k] && cmdLetters[k]->isVisibleTo(this); };
+    int target = -1;
+    if (game_.board.LetterVisible[focused]) {
+        target = focused;
+    } else {
+        for (int k = focused + 1; k < kLetterCount && target < 0; ++k)
+            if (staysShown(k)) target = k;
+        for (int k = focused - 1; k >= 0 && target < 0; --k)
+            if (staysShown(k)) target = k;
+    }
+    if (target < 0) return;
+    if (target != focused) FocusLetter(target);
+    focusRequestsSeen_ = game_.board.FocusRequests;
+}
+
+// Keys inside the letter row: a letter presses its button, the arrows, Home and End move along
+// the shown buttons, Esc goes back to the guess box. Shortcuts (Alt with a letter, Ctrl+Page Down)
+// pass on.
+bool frmQuorix::LetterRowKey(int focused, const QKeyEvent* key) {
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString text = key->text();
+    if (text.size() == 1 && text[0].toLower() >= QLatin1Char('a') && text[0].toLower() <= QLatin1Char('z')) {
+        if (key->isAutoRepeat()) return true;  // a held letter is pressed once
+        const char letter = static_cast<char>(text[0].toLower().unicode());
+        QPushButton* button = LetterButton(letter);
+        if (button->isVisibleTo(this))
+            button->click();
+        else
+            announcer_->Say(QStringLiteral("%1: already used").arg(QLatin1Char(letter)));
+        return true;
+    }
+    auto shown = [this](int k) { return cmdLetters[k]->isVisibleTo(this); };
+    int target = -1;
+    switch (key->key()) {
+    case Qt::Key_Left:
+        for (int k = focused - 1; k >= 0 && target < 0; --k)
+            if (shown(k)) target = k;
+        break;
+    case Qt::Key_Right:
+        for (int k = focused + 1; k < kLetterCount && target < 0; ++k)
+            if (shown(k)) target = k;
+        break;
+    case Qt::Key_Home:
+        for (int k = 0; k < kLetterCount && target < 0; ++k)
+            if (shown(k)) target = k;
+        break;
+    case Qt::Key_End:
+        for (int k = kLetterCount - 1; k >= 0 && target < 0; --k)
+            if (shown(k)) target = k;
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;  // not along the Tab chain, as a button would go
+    case Qt::Key_Escape:
+        txtGuess->setFocus(Qt::OtherFocusReason);
+        return true;
+    default:
+        return false;
+    }
+    if (target >= 0) FocusLetter(target);
+    return true;
+}
+
 void frmQuorix::CopyBoard() {
     const Board& board = game_.board;
     for (int n = 1; n <= kMaxLines; ++n) {
@@ -301,12 +407,12 @@ void frmQuorix::CopyBoard() {
         SetTextColour(words[n], ToColour(board.WordColour[n]));
     }
     PlaceTwips(lblPtr, kWordLeft, BarTop(game_.CurrentLine), kWordWidth, 375);
-    SetOpaqueBackground(lblPtr, board.PtrColour ? ToColour(*board.PtrColour)
-                                                : QApplication::palette().color(QPalette::Base));
+    SetOpaqueBackground(lblPtr, board.PtrColour ? ToColour(*board.PtrColour) : kSystemWindow);
     PlaceTwips(lblUnderln, kWordLeft, UnderlineTop(game_.CurrentLine), kWordWidth, 375);
     lblUnderln->setText(FromLatin1(board.UnderlnCaption));
 
     for (int k = 0; k < kLetterCount; ++k) cmdLetters[k]->setVisible(board.LetterVisible[k]);
+    UpdateLetterStop();
     lblLttrs->setVisible(board.LttrsVisible);
     lblSolved->setVisible(board.SolvedVisible);
     lblLttrs->setText(ShownText(board.LttrsCaption));
@@ -434,6 +540,16 @@ bool frmQuorix::OverlayToolTip(QEvent* event) {
 }
 
 bool frmQuorix::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int letter = LetterIndexOf(watched);
+        if (letter >= 0) return LetterRowKey(letter, key);
+        // Return checks the guess; held down, it checks once, not every repeat at 50 points each.
+        if (watched == txtGuess && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (!key->isAutoRepeat()) cmdCheck->click();
+            return true;
+        }
+    }
     // A scroll bar's keys run against its wheel; the right arrow must mean the next puzzle.
     if (watched == hscrPuzz && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -568,9 +684,12 @@ void frmQuorix::ShowFame() {
     Announce();
     if (fameEntry_) {
         fameEntry_ = false;
+        // Saved before the window opens: whatever ends the game from here on keeps the entry.
+        emit TopScoresChanged();
         announcer_->Say(FameEntryAnnouncement(state_, game_.PuzzleScore));
     }
     frmFame fame(state_, this);
+    connect(&fame, &frmFame::ScoresCleared, this, &frmQuorix::TopScoresChanged);
     fame.exec();
 }
 

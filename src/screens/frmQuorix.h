@@ -19,6 +19,7 @@
 #include "Random.h"
 #include "SharedState.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -89,6 +90,8 @@ signals:
     void QuitRequested();
     void CloseBoxPressed();
     void HelpOpening();
+    // A new Hall of Fame entry or Clear Scores: the flow saves the table at once.
+    void TopScoresChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -103,6 +106,11 @@ private:
     void cmdFameClick();
     void cmdHelpClick();
     void UpdateLineDescriptions();
+    int LetterIndexOf(const QObject* object) const;  // -1 for anything but a letter button
+    void UpdateLetterStop();
+    void FocusLetter(int k);
+    void KeepFocusInLetterRow();
+    bool LetterRowKey(int focused, const QKeyEvent* key);
     void UpdateRelationMarks();
     bool OverlayToolTip(QEvent* event);
     // An action remembers the game before it and, when it ends or a box opens, tells what it did.
@@ -115,6 +123,7 @@ private:
     Game game_;
     Backdrop* backdrop_ = nullptr;
     int focusRequestsSeen_ = 0;
+    int letterStop_ = 0;  // the letter button that Tab stops at
     Announcer* announcer_ = nullptr;
     struct Pending {
         PlayerAction Action;

@@ -165,8 +165,6 @@ frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
     tbxText->setFont(tahoma9);
     SetTextColour(tbxText, Qt::black);
 
-    // The name reads as one word across three labels: the first piece ends at its label's right
-    // edge, where the middle label begins, and the middle piece fills the middle label up to the last.
     Label4 = MakeLabel(this, "Label4", 5160, 600, 615, 495);
     Label4->setFont(title);
     SetTextColour(Label4, Qt::black);
@@ -180,8 +178,9 @@ frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
     Label12 = MakeLabel(this, "Label12", 3600, 600, 1575, 495);
     Label12->setFont(title);
     SetTextColour(Label12, QColor(0, 64, 0));
-    Label12->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Label12->setText("Qu");
+    // Side by side from their widths, as on the intro window.
+    LayTitle(Label12, Label4, Label3, Label6->geometry());
 
     Label5 = MakeLabel(this, "Label5", 3120, 1320, 4335, 255);
     Label5->setFont(NamedFont("Tahoma", 8.25, true));
@@ -198,7 +197,7 @@ frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
     // A click and an arrow key both end up here, as does selecting an entry from code.
     connect(lbxTopics, &QListWidget::itemSelectionChanged, this, [this] { TopicsClick(); });
 
-    // Not a default button: Enter does not close the window any more than Esc does.
+    // Not a default button: Enter closes the window only from the button itself.
     cmdExit = MakeButton(this, "cmdExit", "Return", 3120, 4080, 4335, 375, NamedFont("MS Sans Serif", 8.25, false));
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::close);
 

@@ -84,16 +84,16 @@ frmQuorixIntro::frmQuorixIntro(SharedState& state, QWidget* parent) : QWidget(pa
     Label10 = MakePanel(this, "Label10", 1403, 360, 5655, 975, Qt::black);
     Label11 = MakePanel(this, "Label11", 1523, 480, 5415, 735, Qt::white);
 
-    // The name reads as one word across the three labels: the first piece ends at its label's right
-    // edge, next to the middle label, and the middle piece fills the middle label up to the last.
     Label12 = MakeTitlePiece(this, "Label12", 2040, 1935, QColor(0, 64, 0), "Qu");
-    Label12->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
     Label1 = MakePanel(this, "Label1", 930, 1800, 6615, 3375, Qt::black);
     label100 = MakePanel(this, "label100", 1290, 2160, 5895, 2175, Qt::white);
 
     Label3 = MakeTitlePiece(this, "Label3", 4560, 1935, QColor(128, 0, 0), "x");
     Label4 = MakeTitlePiece(this, "Label4", 4080, 615, Qt::black, "ori");
+    // The places in the table were made for a longer name: the three pieces read as one word only
+    // when each begins where the one before it ends.
+    LayTitle(Label12, Label4, Label3, Label11->geometry());
 
     lblquit = MakeLabel(this, "lblquit", 1440, 2280, 5655, 1935);
     lblquit->setFont(NamedFont("Tahoma", 9.75, false));
@@ -106,7 +106,7 @@ frmQuorixIntro::frmQuorixIntro(SharedState& state, QWidget* parent) : QWidget(pa
     lblCopyR->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblCopyR->setText("Version 1.3");
 
-    // No default or cancel button: Enter and Esc press nothing.
+    // No default or cancel button: Enter presses only the button with the focus, Esc none.
     cmdPlay = MakeIntroButton(this, "cmdPlay", "&Play Game", 1320);
     cmdHelp = MakeIntroButton(this, "cmdHelp", "&Instructions", 2840);
     cmdQuit = MakeIntroButton(this, "cmdQuit", "&Quit", 5880);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QSessionManager>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,8 @@
 #include "FileAccess.h"
 #include "FileLayout.h"
 #include "PackFile.h"
-#include "QtSettingsStore.h"
+#include "QuitSignals.h"
+#include "SettingsFileStore.h"
 #include "Random.h"
 #include "ScreenFlow.h"
 #include "ScreenKit.h"
@@ -98,7 +100,8 @@ QStringList ArgumentsOf(int argc, char** argv) {
 
 quorix::LayoutEnvironment Environment() {
     // Folder names are bytes, as the file system holds them.
-    return {qgetenv("HOME").toStdString(), qgetenv("XDG_DATA_HOME").toStdString(), qgetenv("XDG_DATA_DIRS").toStdString()};
+    return {qgetenv("HOME").toStdString(), qgetenv("XDG_DATA_HOME").toStdString(), qgetenv("XDG_DATA_DIRS").toStdString(),
+            qgetenv("XDG_CONFIG_HOME").toStdString()};
 }
 
 }  // namespace
@@ -156,13 +159,21 @@ int main(int argc, char** argv) {
     const quorix::FileLayout layout = quorix::FindFileLayout(programFolder, Environment());
     quorix::SharedState state;
     state.RelationMarks = line.parser.isSet(line.relationMarks);
-    quorix::QtSettingsStore store;
+    quorix::SettingsFileStore store(layout.SettingsPath);
     quorix::screens::QtDialogs dialogs;
     quorix::RandomSource random;  // seeded from the clock by the game window's first activation
 
     quorix::screens::ScreenFlow flow(state, layout, store, dialogs, random);
     QObject::connect(&flow, &quorix::screens::ScreenFlow::Finished, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // A logout, kill or Ctrl+C ends the game as Quit does: the Hall of Fame and the settings are
+    // kept, the windows closed, and the exit status is 0.
+    const quorix::QuitSignals quitSignals([&flow](int) { flow.EndSession(); });
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &flow,
+                     [&flow](QSessionManager&) { flow.EndSession(); });
+#endif
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &flow, &quorix::screens::ScreenFlow::EndSession);
     flow.Start();
     const int status = app.exec();
     store.Sync();

@@ -66,13 +66,17 @@ TEST_F(FileLayoutTest, TheProgramFolderTellsPortableFromInstalled) {
         {"portable on a read-only medium", Dir("portable"), Environment(), false, false, {Dir("portable")}, user,
          Dir("portable")},
         {"read-only without a home", Dir("portable"), {"", "", ""}, false, false, {Dir("portable")}, Dir("portable"), ""},
-        {"installed", Dir("prefix/bin"), Environment(), false, true, {user, Dir("prefix/share/quorix")}, user, ""},
+        {"installed", Dir("prefix/bin"), Environment(), false, true,
+         {user, Dir("prefix/bin"), Dir("prefix/share/quorix")}, user, ""},
         {"installed with XDG_DATA_HOME", Dir("prefix/bin"), {root.file("home"), root.file("data"), ""}, false, true,
-         {Dir("data/Quorix"), Dir("prefix/share/quorix")}, Dir("data/Quorix"), ""},
+         {Dir("data/Quorix"), Dir("prefix/bin"), Dir("prefix/share/quorix")}, Dir("data/Quorix"), ""},
         {"a relative XDG_DATA_HOME is not a base folder", Dir("prefix/bin"), {root.file("home"), "data", ""}, false,
-         true, {user, Dir("prefix/share/quorix")}, user, ""},
+         true, {user, Dir("prefix/bin"), Dir("prefix/share/quorix")}, user, ""},
+        // nowhere to keep the table: not in the program folder either
+        {"installed without a home", Dir("prefix/bin"), {"", "", ""}, true, true,
+         {Dir("prefix/bin"), Dir("prefix/share/quorix")}, "", ""},
         {"packs from the system data folders", Dir("home"), Environment(), true, true,
-         {user, Dir("system/quorix")}, user, ""},
+         {user, Dir("home"), Dir("system/quorix")}, user, ""},
     };
     Pack("system/quorix", "PuzzlePack01.dat", kSmallPack);
     for (const Case& c : cases) {
@@ -113,6 +117,64 @@ TEST_F(FileLayoutTest, APlayersPackTakesThePlaceOfTheInstalledOneOfTheSameName) 
     }
 }
 
+TEST_F(FileLayoutTest, APackBesideTheProgramJoinsThePacksOfEitherLayout) {
+    // Fault guarded: a pack copied beside an installed program, as Help advises, made the game
+    // portable: the shipped packs vanished and the board showed the fallback puzzle.
+    const std::vector<std::string> mine = {"Quorix v1.2 Puzzle File", "03Sa,Sb,Sc,", "03Sd,Se,Sf,", "03Sg,Sh,Si,"};
+    Pack("prefix/share/quorix", "PuzzlePack01.dat", kSmallPack);
+    Pack("prefix/bin", "PuzzlePackMine.dat", mine);
+    Pack("portable", "PuzzlePack01.dat", kSmallPack);
+    Pack("portable", "PuzzlePackMine.dat", mine);
+    const std::string user = Dir("home/.local/share/Quorix");
+    struct Case {
+        const char* what;
+        std::string program;
+        bool installed;
+        std::string scores;
+    } cases[] = {
+        {"installed", Dir("prefix/bin"), true, user + "TopScores.ini"},
+        {"portable", Dir("portable"), false, Dir("portable") + "TopScores.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileLayout layout = FindFileLayout(c.program, Environment(), Writable);
+        EXPECT_EQ(layout.Installed, c.installed);
+        MemorySettingsStore store;
+        NoMessages notifier;
+        for (const auto& [pack, count] : {std::pair{"PuzzlePack01.dat", 2}, {"PuzzlePackMine.dat", 3}}) {
+            SCOPED_TRACE(pack);
+            SharedState state;
+            state.SettingsSection = "Quorix";
+            store.Store("Quorix", "Quorix", "PuzzlePack", pack);
+            StartGame(state, layout, store, notifier);
+            EXPECT_EQ(state.PackName, pack);
+            EXPECT_EQ(state.PuzzleCount, count);
+            EXPECT_EQ(state.TopScoresPath, c.scores);
+            state.NewTopScores.push_back({" 1.", "Ann", "150"});
+            ASSERT_EQ(SaveOnQuit(state, layout, store).topScores.outcome, SaveOutcome::Saved);
+        }
+        EXPECT_TRUE(fs::is_regular_file(c.scores));
+    }
+    EXPECT_FALSE(fs::exists(Dir("prefix/bin") + "TopScores.ini"));  // nothing written beside an install
+}
+
+TEST_F(FileLayoutTest, AnInstallWithoutAHomeKeepsTheTableForTheRunAlone) {
+    Pack("prefix/share/quorix", "PuzzlePack01.dat", kSmallPack);
+    const FileLayout layout = FindFileLayout(Dir("prefix/bin"), {"", "", ""}, Writable);
+    MemorySettingsStore store;
+    SharedState state;
+    state.SettingsSection = "Quorix";
+    NoMessages notifier;
+    StartGame(state, layout, store, notifier);
+    EXPECT_EQ(state.TopScoresPath, "");
+    EXPECT_FALSE(state.TopScoresUnreadable);
+    EXPECT_EQ(state.TopScoreTable[0].Name, "Get Your Name Here");
+    state.NewTopScores.push_back({" 1.", "Ann", "150"});
+    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores.outcome, SaveOutcome::Failed);
+    EXPECT_EQ(SaveTopScoresNow(state, layout).outcome, SaveOutcome::Failed);
+    EXPECT_FALSE(fs::exists(Dir("prefix/bin") + "TopScores.ini"));
+}
+
 TEST_F(FileLayoutTest, InstalledScoresLiveInTheUserFolderMadeAtTheFirstSave) {
     Pack("prefix/share/quorix", "PuzzlePack01.dat", kSmallPack);
     const FileLayout layout = FindFileLayout(Dir("prefix/bin"), Environment(), ReadOnly);
@@ -127,7 +189,7 @@ TEST_F(FileLayoutTest, InstalledScoresLiveInTheUserFolderMadeAtTheFirstSave) {
     state.TopScoreTable[0].Name = "Ann";
     state.TopScoreTable[0].Score = "150";
     state.NewTopScores.push_back(state.TopScoreTable[0]);
-    ASSERT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Saved);
+    ASSERT_EQ(SaveOnQuit(state, layout, store).topScores.outcome, SaveOutcome::Saved);
     struct stat info {};
     ASSERT_EQ(::stat(root.file("home/.local/share/Quorix").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -147,11 +209,11 @@ TEST_F(FileLayoutTest, ASaveThatCannotMakeItsFolderFailsAndNoProgramFolderIsMade
     const FileLayout installed = FindFileLayout(Dir("prefix/bin"), Environment(), ReadOnly);
     SharedState state;
     LoadTopScores(state, installed);
-    EXPECT_EQ(SaveOnQuit(state, installed, store).topScores, SaveOutcome::Failed);
+    EXPECT_EQ(SaveOnQuit(state, installed, store).topScores.outcome, SaveOutcome::Failed);
 
     const FileLayout portable = FileLayout::Portable(Dir("gone"));
     LoadTopScores(state, portable);
-    EXPECT_EQ(SaveOnQuit(state, portable, store).topScores, SaveOutcome::Failed);
+    EXPECT_EQ(SaveOnQuit(state, portable, store).topScores.outcome, SaveOutcome::Failed);
     EXPECT_FALSE(fs::exists(root.file("gone")));
 }
 
@@ -167,7 +229,7 @@ TEST_F(FileLayoutTest, AReadOnlyPortableCopyStartsFromTheTableBesideTheProgram) 
     MemorySettingsStore store;
     state.TopScoreTable[0].Name = "Mine";
     state.NewTopScores.push_back(state.TopScoreTable[0]);
-    ASSERT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Saved);
+    ASSERT_EQ(SaveOnQuit(state, layout, store).topScores.outcome, SaveOutcome::Saved);
     SharedState later;
     LoadTopScores(later, layout);
     EXPECT_EQ(later.TopScoreTable[0].Name, "Mine");  // the player's own table wins once it exists
@@ -188,7 +250,7 @@ TEST_F(FileLayoutTest, ASeedThatCannotBeReadIsNamedAndNothingIsSavedFromIt) {
     EXPECT_EQ(TopScoresReadPath(state), Dir("portable") + "TopScores.ini");
     EXPECT_EQ(state.TopScoreTable[0].Name, "Get Your Name Here");
     MemorySettingsStore store;
-    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Withheld);
+    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores.outcome, SaveOutcome::Withheld);
     EXPECT_FALSE(fs::exists(state.TopScoresPath));
 }
 
@@ -206,7 +268,7 @@ TEST_F(FileLayoutTest, ASeedThatBecomesUnreadableBeforeTheSaveIsNotSavedFrom) {
     fs::remove(seed);
     ASSERT_EQ(::mkfifo(seed.c_str(), 0600), 0);
     MemorySettingsStore store;
-    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores, SaveOutcome::Failed);
+    EXPECT_EQ(SaveOnQuit(state, layout, store).topScores.outcome, SaveOutcome::Failed);
     EXPECT_FALSE(fs::exists(state.TopScoresPath));
 }
 

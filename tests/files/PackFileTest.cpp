@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
+#include <sys/stat.h>
 #include <sstream>
 
+#include "ChildProcess.h"
 #include "FileAccess.h"
 #include "TempFolder.h"
 
@@ -223,16 +228,100 @@ TEST_F(PackFileTest, PacksThatCannotBeUsedGiveTheFallbackRecord) {
     }
 }
 
-TEST_F(PackFileTest, AMissingPackIsSilentAndAPackThatCannotBeReadIsReported) {
-    Index("PuzzlePack01.dat");
-    EXPECT_EQ(state.PuzzleCount, 0);
-    EXPECT_TRUE(notifier.messages.empty());
-
+TEST_F(PackFileTest, OnlyARegularFileIsAPackAndOneThatCannotBeReadIsReported) {
     // Fault guarded: a pack that exists but cannot be read must not crash or index garbage.
-    std::filesystem::create_directory(folder.file("PuzzlePack02.dat"));
-    Index("PuzzlePack02.dat");
-    EXPECT_EQ(state.PuzzleCount, 0);
-    EXPECT_EQ(notifier.messages.size(), 1u);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+    } notPacks[] = {
+        {"nothing", [](const std::string&) {}},
+        {"folder", [](const std::string& at) { std::filesystem::create_directory(at); }},
+        {"pipe", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : notPacks) {
+        SCOPED_TRACE(c.what);
+        c.plant(folder.file(std::string("PuzzlePack-") + c.what + ".dat"));
+        const auto outcome = testing::RunInChild([&] {
+            Index(std::string("PuzzlePack-") + c.what + ".dat");
+            return state.PuzzleCount == 0 && notifier.messages.empty() ? 0 : 1;
+        }, 10);
+        EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+    }
+
+    // a regular file the player may not read is there, and told (root reads anything)
+    folder.WritePack("PuzzlePack02.dat", {std::string(kHeaderV12), "03Shot,Acold,Schilly,", "03Sup,Adown,Sbelow,"});
+    ::chmod(folder.file("PuzzlePack02.dat").c_str(), 0);
+    testing::GiveToPlainUser(folder.path());
+    const auto outcome = testing::RunInChild([&] {
+        Index("PuzzlePack02.dat");
+        return state.PuzzleCount == 0 && notifier.messages.size() == 1 ? 0 : 1;
+    }, 10, true);
+    EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+}
+
+TEST_F(PackFileTest, APackReplacedSinceIndexingFetchesTheFallbackWithoutWaiting) {
+    // Fault guarded: a pack replaced by a pipe after it was indexed blocked the next puzzle for
+    // ever; replaced by a link to /dev/zero, it spun for ever. The link is planted by the plain
+    // user: root must never aim at a real device.
+    folder.WritePack("PuzzlePack01.dat", {std::string(kHeaderV12), "03Shot,Acold,Schilly,", "03Sup,Adown,Sbelow,"});
+    Index();
+    ASSERT_EQ(state.PuzzleCount, 2);
+    testing::GiveToPlainUser(folder.path());
+    testing::GiveToPlainUser(folder.file("PuzzlePack01.dat"));
+    const std::string pack = folder.file("PuzzlePack01.dat");
+    const std::function<bool()> replace[] = {
+        [&] { return ::unlink(pack.c_str()) == 0 && ::mkfifo(pack.c_str(), 0600) == 0; },
+        [&] { return ::unlink(pack.c_str()) == 0 && ::symlink("/dev/zero", pack.c_str()) == 0; },
+    };
+    for (const auto& by : replace) {
+        const auto outcome = testing::RunInChild([&] {
+            if (!by()) return 1;
+            return Fetch(1) == FallbackRecord ? 0 : 2;
+        }, 10, true);
+        EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+        std::filesystem::remove(pack);
+        folder.WritePack("PuzzlePack01.dat", {std::string(kHeaderV12), "03Shot,Acold,Schilly,", "03Sup,Adown,Sbelow,"});
+        testing::GiveToPlainUser(pack);
+    }
+}
+
+// What this process has read so far, in bytes, as the kernel counts it.
+std::uint64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+TEST_F(PackFileTest, IndexingStopsReadingAtItsBound) {
+    // Fault guarded: a pack whose first line was huge was read to its end although its header was
+    // refused after 64 KiB (a 16 GiB sparse file: 40 s frozen at start).
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;  // written first; the file then grows to `size` with NULs
+        std::uint64_t size;
+        int count;
+        std::size_t messages;
+        std::uint64_t mostRead;
+    } cases[] = {
+        {"huge header", {}, std::uint64_t(16) << 30, 0, 1, 1 << 20},
+        {"huge last record", {std::string(kHeaderV12), "03Shot,Acold,Schilly,", "03Sup,Adown,Sbelow,"},
+         std::uint64_t(1) << 30, 2, 0, kMaxPackBytes + (1 << 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.messages.clear();
+        folder.WritePack("PuzzlePack01.dat", c.lines);
+        std::filesystem::resize_file(folder.file("PuzzlePack01.dat"), c.size);
+        const std::uint64_t before = BytesRead();
+        Index();
+        const std::uint64_t read = BytesRead() - before;
+        EXPECT_EQ(state.PuzzleCount, c.count);
+        EXPECT_EQ(notifier.messages.size(), c.messages);
+        EXPECT_LT(read, c.mostRead);
+    }
 }
 
 TEST_F(PackFileTest, AHeaderThatDecodesOutsideAByteIsRefused) {

@@ -7,7 +7,10 @@
 #include <poll.h>
 #include <regex>
 #include <sys/resource.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <utime.h>
 
 #include "ChildProcess.h"
 #include "TempFolder.h"
@@ -71,43 +74,50 @@ protected:
 TEST_F(SafeSaveTest, SavingWritesTheTableAndLeavesNothingBeside) {
     Load();
     Enter(state, 250, "Ann");
-    ASSERT_EQ(SaveTopScores(state), SaveOutcome::Saved);
+    ASSERT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
     const std::string text = folder.Read("TopScores.ini");
     EXPECT_TRUE(IsWholeTable(text)) << text;
     EXPECT_EQ(text.substr(0, 9), "250~Ann\r\n");
-    EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"TopScores.ini"});  // no temporary file, no lock
+    // no temporary file; the lock file stays, so that no game ever has to clear one away
+    EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"TopScores.ini", "TopScores.ini.lock"}));
 }
 
-TEST_F(SafeSaveTest, APlantedFileAtATemporaryNameNeitherRedirectsNorBlocksTheSave) {
-    // Fault guarded: the save wrote through a link planted at the fixed name TopScores.ini.new,
-    // and waited for ever on a pipe planted there.
-    elsewhere.Write("bashrc", "precious\n");
-    struct Case {
-        const char* what;
-        std::function<void(const std::string&)> plant;
-    } cases[] = {
-        {"link", [&](const std::string& at) { std::filesystem::create_symlink(elsewhere.file("bashrc"), at); }},
-        {"pipe", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
-        // a stale temporary file of someone else's, which this user may not even open
-        {"stale file", [](const std::string& at) {
-             std::ofstream(at) << "stale";
-             ::chmod(at.c_str(), 0);
-         }},
+TEST_F(SafeSaveTest, WhatIsPlantedAtTheTemporaryNamesIsNeitherFollowedNorWaitedOnNorRemoved) {
+    // Fault guarded: the save's own temporary names (TopScores.ini.XXXXXX), where it also clears
+    // what killed saves left, led it through a planted link, or held it up on a planted pipe.
+    const auto age = [](const std::string& path) {
+        const timespec when[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), when, AT_SYMLINK_NOFOLLOW);
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::remove(folder.file("TopScores.ini.new"));
-        c.plant(folder.file("TopScores.ini.new"));
-        const ChildOutcome outcome = RunInChild([&] {
-            SharedState child;
-            LoadTopScores(child, FileLayout::Portable(folder.path()));
-            Enter(child, 250, c.what);
-            return SaveTopScores(child) == SaveOutcome::Saved ? 0 : 1;
-        }, 10);
-        EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
-        EXPECT_EQ(elsewhere.Read("bashrc"), "precious\n");
-        EXPECT_EQ(folder.Read("TopScores.ini").substr(0, 5 + std::strlen(c.what)), "250~" + std::string(c.what) + "\r");
-    }
+    // old enough to be cleared, were it a file of ours
+    elsewhere.Write("bashrc", "precious\n");
+    age(elsewhere.file("bashrc"));
+    std::filesystem::create_symlink(elsewhere.file("bashrc"), folder.file("TopScores.ini.Link01"));
+    ASSERT_EQ(::mkfifo(folder.file("TopScores.ini.Pipe01").c_str(), 0600), 0);
+    folder.Write("TopScores.ini.Their1", "someone else's, not even readable");
+    ::chmod(folder.file("TopScores.ini.Their1").c_str(), 0);
+    for (const char* name : {"TopScores.ini.Link01", "TopScores.ini.Pipe01", "TopScores.ini.Their1"})
+        age(folder.file(name));
+    // the link, its target and the pipe are the saving player's own: only what they are keeps them
+    for (const std::string& path : {folder.path(), elsewhere.path(), elsewhere.file("bashrc"),
+                                    folder.file("TopScores.ini.Pipe01")})
+        testing::GiveToPlainUser(path);
+    if (testing::RunningAsRoot())
+        ASSERT_EQ(::lchown(folder.file("TopScores.ini.Link01").c_str(), testing::kPlainUser, testing::kPlainUser), 0);
+
+    const ChildOutcome outcome = RunInChild([&] {
+        SharedState child;
+        LoadTopScores(child, FileLayout::Portable(folder.path()));
+        Enter(child, 250, "Ann");
+        return SaveTopScores(child).outcome == SaveOutcome::Saved ? 0 : 1;
+    }, 10, true);
+    EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+    EXPECT_EQ(folder.Read("TopScores.ini").substr(0, 9), "250~Ann\r\n");
+    EXPECT_TRUE(S_ISREG(ModeOf(Scores())));
+    EXPECT_EQ(elsewhere.Read("bashrc"), "precious\n");
+    EXPECT_TRUE(S_ISLNK(ModeOf(folder.file("TopScores.ini.Link01"))));
+    EXPECT_TRUE(S_ISFIFO(ModeOf(folder.file("TopScores.ini.Pipe01"))));
+    EXPECT_TRUE(S_ISREG(ModeOf(folder.file("TopScores.ini.Their1"))));
 }
 
 TEST_F(SafeSaveTest, AScoreFileThatIsNotARegularFileIsNeitherReadNorSavedOver) {
@@ -133,7 +143,7 @@ TEST_F(SafeSaveTest, AScoreFileThatIsNotARegularFileIsNeitherReadNorSavedOver) {
             if (!child.TopScoresUnreadable) return 1;
             if (child.TopScoreTable[0].Name != kFreeRowName || child.TopScoreTable[9].Rank != " 10.") return 2;
             Enter(child, 500, "Ann");
-            return SaveTopScores(child) == SaveOutcome::Withheld ? 0 : 3;
+            return SaveTopScores(child).outcome == SaveOutcome::Withheld ? 0 : 3;
         }, 10);
         EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
         EXPECT_EQ(ModeOf(Scores()), planted);
@@ -148,22 +158,156 @@ TEST_F(SafeSaveTest, AFileThatTurnsIntoALinkBeforeTheSaveIsNotSavedOver) {
     elsewhere.Write("bashrc", "precious\n");
     std::filesystem::remove(Scores());
     std::filesystem::create_symlink(elsewhere.file("bashrc"), Scores());
-    EXPECT_EQ(SaveTopScores(state), SaveOutcome::Failed);
+    EXPECT_EQ(SaveTopScores(state).outcome, SaveOutcome::Failed);
     EXPECT_EQ(elsewhere.Read("bashrc"), "precious\n");
     EXPECT_TRUE(S_ISLNK(ModeOf(Scores())));
 }
 
-TEST_F(SafeSaveTest, APipeAtTheLockNameFailsTheSaveInsteadOfHangingIt) {
+TEST_F(SafeSaveTest, WhatStandsAtTheLockNamesIsNeitherWaitedOnNorFollowed) {
+    // Fault guarded: a pipe planted at the lock's side file TopScores.ini.lock.rmlock, beside a
+    // stale lock, hung Quit for ever; a pipe at the lock's own name failed every save.
+    elsewhere.Write("bashrc", "precious\n");
+    const std::string lock = folder.file("TopScores.ini.lock");
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        SaveOutcome outcome;
+    } cases[] = {
+        {"stale lock and a pipe at its side file", [&] {
+             folder.Write("TopScores.ini.lock", "4242\nquorix\nhost\n");
+             ::utime(lock.c_str(), nullptr);
+             ASSERT_EQ(::mkfifo((lock + ".rmlock").c_str(), 0600), 0);
+         }, SaveOutcome::Saved},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, SaveOutcome::Saved},
+        {"link", [&] { std::filesystem::create_symlink(elsewhere.file("bashrc"), lock); }, SaveOutcome::Saved},
+        // nothing can be renamed over a folder: told, and the table left as it was
+        {"folder", [&] { std::filesystem::create_directory(lock); }, SaveOutcome::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& name : Names(folder.path())) std::filesystem::remove_all(folder.file(name));
+        folder.Write("TopScores.ini", kFreeFile);
+        c.plant();
+        const ChildOutcome outcome = RunInChild([&] {
+            SharedState child;
+            LoadTopScores(child, FileLayout::Portable(folder.path()));
+            Enter(child, 250, "Ann");
+            return SaveTopScores(child).outcome == c.outcome ? 0 : 1;
+        }, 10);
+        EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+        EXPECT_EQ(folder.Read("TopScores.ini").substr(0, 7), c.outcome == SaveOutcome::Saved ? "250~Ann" : "0~Get Y");
+        EXPECT_EQ(elsewhere.Read("bashrc"), "precious\n");
+    }
+}
+
+TEST_F(SafeSaveTest, ALockLeftByAnotherUserOrAKilledGameDoesNotHoldUpTheSave) {
+    // Fault guarded: a lock file left by root (mode 0644) failed every later save of every other
+    // user after 10 s, for ever; an empty one left by a kill -9 failed every save for 30 s.
+    if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to leave a lock as another user";
+    // a shared folder: everyone may write, nobody may remove another's file
+    ::chmod(folder.path().c_str(), 01777);
+    for (const std::string& bytes : {std::string("4242\nquorix\nhost\n"), std::string()}) {
+        SCOPED_TRACE(bytes.empty() ? "empty" : "another user's");
+        std::filesystem::remove(Scores());
+        folder.Write("TopScores.ini.lock", bytes);  // root's, mode 0644
+        ::chmod(folder.file("TopScores.ini.lock").c_str(), 0644);
+        const ChildOutcome outcome = RunInChild([&] {
+            SharedState child;
+            LoadTopScores(child, FileLayout::Portable(folder.path()));
+            Enter(child, 250, "Ann");
+            const SaveResult saved = SaveTopScores(child);
+            if (saved.outcome != SaveOutcome::Saved) std::fprintf(stderr, "%s\n", saved.error.message().c_str());
+            return saved.outcome == SaveOutcome::Saved ? 0 : 1;
+        }, 20, true);
+        EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+    }
+
+    // a game killed while it held the lock: the kernel drops it with the process
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
+    const pid_t holder = testing::StartChild([&] {
+        FileLock lock;
+        if (lock.Take(folder.file("TopScores.ini.lock"))) return 1;
+        char byte = 'x';
+        if (::write(held[1], &byte, 1) != 1) return 2;
+        ::pause();
+        return 0;
+    });
+    char byte;
+    ASSERT_EQ(::read(held[0], &byte, 1), 1);
+    FileLock blocked;
+    EXPECT_EQ(blocked.Take(folder.file("TopScores.ini.lock"), std::chrono::milliseconds(300)),
+              MakeError(FileError::LockTimedOut));
+    ::kill(holder, SIGKILL);
+    EXPECT_EQ(testing::WaitForChild(holder).signal, SIGKILL);
+    FileLock free;
+    EXPECT_EQ(free.Take(folder.file("TopScores.ini.lock"), std::chrono::milliseconds(0)), std::error_code());
+    ::close(held[0]);
+    ::close(held[1]);
+}
+
+TEST_F(SafeSaveTest, ALargeFileAtTheLockNameIsNeverRead) {
+    // Fault guarded: a 1 GiB file at the lock's name was read whole (1 GB of memory, 11 to 14 s),
+    // and a side file linked to /dev/zero grew without end. The link is planted by the plain user:
+    // root must never aim at a real device.
     folder.Write("TopScores.ini", kFreeFile);
-    ASSERT_EQ(::mkfifo(folder.file("TopScores.ini.lock").c_str(), 0600), 0);
+    const std::string lock = folder.file("TopScores.ini.lock");
+    {
+        const int fd = ::open(lock.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
+        ::close(fd);
+    }
+    testing::GiveToPlainUser(folder.path());
+    testing::GiveToPlainUser(Scores());
+    testing::GiveToPlainUser(lock);
     const ChildOutcome outcome = RunInChild([&] {
+        if (::symlink("/dev/zero", (lock + ".rmlock").c_str()) != 0) return 1;
         SharedState child;
         LoadTopScores(child, FileLayout::Portable(folder.path()));
         Enter(child, 250, "Ann");
-        return SaveTopScores(child) == SaveOutcome::Failed ? 0 : 1;
-    }, 10);
+        if (SaveTopScores(child).outcome != SaveOutcome::Saved) return 2;
+        rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss < 64 * 1024 ? 0 : 3;  // KiB: far below the file
+    }, 20, true);
     EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
-    EXPECT_EQ(folder.Read("TopScores.ini"), kFreeFile);
+    EXPECT_EQ(std::filesystem::file_size(lock), std::uintmax_t(1) << 30);
+}
+
+TEST(ManyGamesTest, TwentyGamesQuittingAtOnceAllSave) {
+    // Fault guarded: of nine or more games quitting in the same instant, whose retries stayed in
+    // step, some failed after 10 s and lost their entries.
+    testing::TempFolder folder;
+    const std::string path = folder.file("TopScores.ini");
+    ASSERT_EQ(WriteFileWhole(path, kFreeFile, std::nullopt), std::error_code());
+    constexpr int kGames = 20;
+    int loaded[2], go[2];
+    ASSERT_EQ(::pipe(loaded), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> games;
+    for (int g = 0; g < kGames; ++g) {
+        games.push_back(testing::StartChild([&, g] {
+            SharedState state;
+            state.TopScoresPath = path;
+            ReadTopScores(state);
+            Enter(state, 101 + g, "G" + std::to_string(g));
+            char byte = 'x';
+            if (::write(loaded[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) return 3;
+            return SaveTopScores(state).outcome == SaveOutcome::Saved ? 0 : 1;
+        }, 30));
+    }
+    char byte;
+    for (int g = 0; g < kGames; ++g) ASSERT_EQ(::read(loaded[0], &byte, 1), 1);
+    ASSERT_EQ(::write(go[1], std::string(kGames, 'g').data(), kGames), kGames);
+    for (const pid_t game : games) {
+        const ChildOutcome outcome = testing::WaitForChild(game);
+        EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+    }
+    for (const int fd : {loaded[0], loaded[1], go[0], go[1]}) ::close(fd);
+    // the ten best of the twenty, in order: no save lost another's entry
+    std::string expected;
+    for (int g = kGames - 1; g >= kGames - kTopScoreRows; --g) expected += std::to_string(101 + g) + "~G" + std::to_string(g) + "\r\n";
+    EXPECT_EQ(ReadBytes(path), expected);
 }
 
 TEST_F(SafeSaveTest, AStaleLockOfAGameThatEndedDoesNotBlockTheSave) {
@@ -175,7 +319,7 @@ TEST_F(SafeSaveTest, AStaleLockOfAGameThatEndedDoesNotBlockTheSave) {
     folder.Write("TopScores.ini.lock", std::to_string(gone) + "\nquorix\n" + std::string(host) + "\n");
     Load();
     Enter(state, 250, "Ann");
-    EXPECT_EQ(SaveTopScores(state), SaveOutcome::Saved);
+    EXPECT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
 }
 
 TEST_F(SafeSaveTest, AFileThatCannotBeReadIsToldAndNeverSavedOver) {
@@ -189,7 +333,7 @@ TEST_F(SafeSaveTest, AFileThatCannotBeReadIsToldAndNeverSavedOver) {
         LoadTopScores(child, FileLayout::Portable(folder.path()));
         if (!child.TopScoresUnreadable) return 1;
         Enter(child, 500, "Bo");
-        return SaveTopScores(child) == SaveOutcome::Withheld ? 0 : 2;
+        return SaveTopScores(child).outcome == SaveOutcome::Withheld ? 0 : 2;
     }, 10, true);
     EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
     EXPECT_EQ(ModeOf(Scores()) & 0777, 0u);
@@ -197,26 +341,88 @@ TEST_F(SafeSaveTest, AFileThatCannotBeReadIsToldAndNeverSavedOver) {
     EXPECT_EQ(folder.Read("TopScores.ini"), "300~Ann\r\n");
 }
 
-TEST_F(SafeSaveTest, TheSaveKeepsTheFilesPermissions) {
-    // Fault guarded: a 0600 file became 0644 when it was saved.
-    for (const mode_t mode : {0600, 0640, 0664}) {
-        SCOPED_TRACE(mode);
+TEST_F(SafeSaveTest, TheSaveKeepsTheFilesPermissionBitsAndNoOthers) {
+    // Fault guarded: a 0600 file became 0644 when it was saved; root saving a planted mode-06755
+    // file made a root-owned set-user-ID file.
+    const struct {
+        mode_t planted, saved;
+    } cases[] = {{0600, 0600}, {0640, 0640}, {0664, 0664}, {06755, 0755}, {01666, 0666}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.planted);
         folder.Write("TopScores.ini", kFreeFile);
-        ::chmod(Scores().c_str(), mode);
+        ::chmod(Scores().c_str(), c.planted);
         state = SharedState{};
         Load();
         Enter(state, 250, "Ann");
-        ASSERT_EQ(SaveTopScores(state), SaveOutcome::Saved);
-        EXPECT_EQ(ModeOf(Scores()) & 07777, mode);
+        ASSERT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
+        EXPECT_EQ(ModeOf(Scores()) & 07777, c.saved);
     }
     // a new file gets the mode any new file of the player gets
     std::filesystem::remove(Scores());
     const mode_t mask = ::umask(027);
     state = SharedState{};
     Load();
-    EXPECT_EQ(SaveTopScores(state), SaveOutcome::Saved);
+    EXPECT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
     ::umask(mask);
     EXPECT_EQ(ModeOf(Scores()) & 07777, 0640u);
+}
+
+TEST_F(SafeSaveTest, AWriteProtectedFileIsReadToldAndLeftAlone) {
+    // Fault guarded: a TopScores.ini of mode 0444 was replaced without a word.
+    for (const bool plainUser : {false, true}) {
+        SCOPED_TRACE(plainUser ? "plain user" : "root");
+        folder.Write("TopScores.ini", "300~Ann\r\n");
+        ::chmod(Scores().c_str(), 0444);
+        testing::GiveToPlainUser(folder.path());
+        if (plainUser) testing::GiveToPlainUser(Scores());
+        const ChildOutcome outcome = RunInChild([&] {
+            SharedState child;
+            LoadTopScores(child, FileLayout::Portable(folder.path()));
+            if (!child.TopScoresWriteProtected || child.TopScoresUnreadable) return 1;
+            if (child.TopScoreTable[0].Name != "Ann") return 2;
+            Enter(child, 500, "Bo");
+            return SaveTopScores(child).outcome == SaveOutcome::Withheld ? 0 : 3;
+        }, 10, plainUser);
+        EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+        EXPECT_EQ(folder.Read("TopScores.ini"), "300~Ann\r\n");
+        EXPECT_EQ(ModeOf(Scores()) & 07777, 0444u);
+        std::filesystem::remove(Scores());
+    }
+    // protected while the game ran: the save fails and says why
+    folder.Write("TopScores.ini", "300~Ann\r\n");
+    Load();
+    ::chmod(Scores().c_str(), 0444);
+    Enter(state, 500, "Bo");
+    const SaveResult saved = SaveTopScores(state);
+    EXPECT_EQ(saved.outcome, SaveOutcome::Failed);
+    EXPECT_EQ(saved.error.message(), "The file is write-protected");
+    EXPECT_EQ(folder.Read("TopScores.ini"), "300~Ann\r\n");
+}
+
+TEST_F(SafeSaveTest, TemporaryFilesOfKilledSavesAreCleared) {
+    // Fault guarded: kill -9 during a save left TopScores.ini.XXXXXX files for ever.
+    const auto ago = [](const std::string& path, int seconds) {
+        const timespec when[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), when, AT_SYMLINK_NOFOLLOW);
+    };
+    folder.Write("TopScores.ini.Ab12Cd", "left by a killed save");
+    ago(folder.file("TopScores.ini.Ab12Cd"), 120);
+    folder.Write("TopScores.ini.Young1", "a save in progress");
+    folder.Write("TopScores.ini.Other1", "another player's");
+    ago(folder.file("TopScores.ini.Other1"), 120);
+    testing::GiveToPlainUser(folder.file("TopScores.ini.Other1"));
+    folder.Write("TopScores.ini.bak", "not of that pattern");
+    ago(folder.file("TopScores.ini.bak"), 120);
+    std::filesystem::create_symlink(elsewhere.file("kept"), folder.file("TopScores.ini.Link12"));
+    elsewhere.Write("kept", "kept");
+    Load();
+    Enter(state, 250, "Ann");
+    ASSERT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
+    std::vector<std::string> expected{"TopScores.ini", "TopScores.ini.Link12", "TopScores.ini.Young1",
+                                      "TopScores.ini.bak", "TopScores.ini.lock"};
+    if (testing::RunningAsRoot()) expected.insert(expected.begin() + 2, "TopScores.ini.Other1");
+    EXPECT_EQ(Names(folder.path()), expected);
+    EXPECT_EQ(elsewhere.Read("kept"), "kept");
 }
 
 TEST_F(SafeSaveTest, ASaveBeyondTheFileSizeLimitFailsAndLeavesTheOldFileAlone) {
@@ -224,16 +430,72 @@ TEST_F(SafeSaveTest, ASaveBeyondTheFileSizeLimitFailsAndLeavesTheOldFileAlone) {
     folder.Write("TopScores.ini", "300~Ann\r\n");
     const ChildOutcome outcome = RunInChild([&] {
         IgnoreFileSizeSignal();
-        const rlimit limit{64, 64};  // the table is 200 bytes and more
+        const rlimit limit{16, 16};  // the table is 41 bytes: its first bytes fit, the rest does not
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
         SharedState child;
         LoadTopScores(child, FileLayout::Portable(folder.path()));
         Enter(child, 500, "Bo");
-        return SaveTopScores(child) == SaveOutcome::Failed ? 0 : 2;
+        const SaveResult saved = SaveTopScores(child);
+        return saved.outcome == SaveOutcome::Failed && saved.error == std::errc::file_too_large ? 0 : 2;
     });
     EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
     EXPECT_EQ(folder.Read("TopScores.ini"), "300~Ann\r\n");
+    EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"TopScores.ini", "TopScores.ini.lock"}));
+}
+
+// Enters a user and mount namespace in which this user stays who it is and may mount.
+bool OwnUserNamespace() {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    const auto write = [](const char* file, const std::string& text) {
+        std::ofstream out(file);
+        return static_cast<bool>(out << text << std::flush);
+    };
+    return write("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") &&
+           write("/proc/self/setgroups", "deny") &&
+           write("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
+}
+
+TEST(WriteFileWholeTest, AWriteThatCannotFinishReportsWhyAndLeavesTheOldFileWhole) {
+    // Fault guarded: a write, flush or sync that failed could go unnoticed, and the file renamed
+    // into place was then cut short.
+    testing::TempFolder folder;
+    const std::string path = folder.file("TopScores.ini");
+    const std::string old = "300~Ann\r\n";
+    const std::string large(64 * 1024, 'x');
+
+    // past the file-size limit, though the first bytes fit
+    folder.Write("TopScores.ini", old);
+    const ChildOutcome limited = RunInChild([&] {
+        IgnoreFileSizeSignal();
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+        return WriteFileWhole(path, large, std::nullopt) == std::errc::file_too_large ? 0 : 2;
+    });
+    EXPECT_TRUE(limited.Succeeded()) << limited.exitCode << " signal " << limited.signal;
+    EXPECT_EQ(folder.Read("TopScores.ini"), old);
     EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"TopScores.ini"});
+
+    // on a full file system: a small one of the test's own, in a mount namespace of the child's
+    const std::string small = folder.file("small");
+    std::filesystem::create_directory(small);
+    const ChildOutcome full = RunInChild([&] {
+        // a plain user may do it in a user namespace of its own, where the kernel allows one
+        if (::unshare(CLONE_NEWNS) != 0 && !OwnUserNamespace()) return 77;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=32k") != 0)
+            return 77;
+        const std::string inside = small + "/TopScores.ini";
+        if (WriteFileWhole(inside, old, std::nullopt)) return 1;
+        const std::error_code error = WriteFileWhole(inside, large, std::nullopt);
+        if (error != std::errc::no_space_on_device) return 2;
+        std::ifstream in(inside, std::ios::binary);
+        const std::string now{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return now == old && Names(small) == std::vector<std::string>{"TopScores.ini"} ? 0 : 3;
+    });
+    if (full.exitCode == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
+    EXPECT_TRUE(full.Succeeded()) << full.exitCode << " signal " << full.signal;
 }
 
 TEST_F(SafeSaveTest, NamesStayOneRowWhateverThePlayerPasted) {
@@ -241,7 +503,7 @@ TEST_F(SafeSaveTest, NamesStayOneRowWhateverThePlayerPasted) {
     Load();
     Enter(state, 300, "Ann\r\n999~Forged\n999~Forged");
     Enter(state, 200, "\tBo\x7F");
-    ASSERT_EQ(SaveTopScores(state), SaveOutcome::Saved);
+    ASSERT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
     const std::string text = folder.Read("TopScores.ini");
     EXPECT_TRUE(IsWholeTable(text)) << text;
     SharedState reread;
@@ -257,13 +519,13 @@ TEST_F(SafeSaveTest, TheSaveAppliesThisRunsChangesToTheFileAsItIsNow) {
     Enter(state, 300, "Ann");
     // another game saved meanwhile
     folder.Write("TopScores.ini", "400~Cy\r\n350~Di\r\n" + kFreeFile.substr(0, 8 * 22));
-    ASSERT_EQ(SaveTopScores(state), SaveOutcome::Saved);
+    ASSERT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
     EXPECT_EQ(folder.Read("TopScores.ini").substr(0, 27), "400~Cy\r\n350~Di\r\n300~Ann\r\n0~");
 
     // a Clear Scores clears what the file holds then, and the entries after it go on top
     ClearTopScores(state);
     Enter(state, 120, "Eve");
-    ASSERT_EQ(SaveTopScores(state), SaveOutcome::Saved);
+    ASSERT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
     EXPECT_EQ(folder.Read("TopScores.ini"), "120~Eve\r\n" + kFreeFile.substr(0, 9 * 22));
 }
 
@@ -272,7 +534,7 @@ TEST(TwoGamesTest, QuittingTogetherKeepsBothEntriesAndEveryReadSeesAWholeFile) {
     // that worked were reported as failures, files mixed two tables and a reader saw an empty file.
     testing::TempFolder folder;
     const std::string path = folder.file("TopScores.ini");
-    ASSERT_TRUE(WriteFileWhole(path, kFreeFile, std::nullopt));
+    ASSERT_EQ(WriteFileWhole(path, kFreeFile, std::nullopt), std::error_code());
 
     int stopReader[2];
     ASSERT_EQ(::pipe(stopReader), 0);
@@ -304,7 +566,7 @@ TEST(TwoGamesTest, QuittingTogetherKeepsBothEntriesAndEveryReadSeesAWholeFile) {
                 // both have read the file before either saves: the moment two games quit together
                 char byte = 'x';
                 if (::write(loaded[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) return 3;
-                return SaveTopScores(state) == SaveOutcome::Saved ? 0 : 1;
+                return SaveTopScores(state).outcome == SaveOutcome::Saved ? 0 : 1;
             });
         }
         char byte;
@@ -321,12 +583,12 @@ TEST(TwoGamesTest, QuittingTogetherKeepsBothEntriesAndEveryReadSeesAWholeFile) {
         const std::string score = std::to_string(100 + round);
         EXPECT_NE(text.find(score + "~A" + std::to_string(round) + "\r\n"), std::string::npos) << text;
         EXPECT_NE(text.find(score + "~B" + std::to_string(round) + "\r\n"), std::string::npos) << text;
-        ASSERT_TRUE(WriteFileWhole(path, kFreeFile, std::nullopt));
+        ASSERT_EQ(WriteFileWhole(path, kFreeFile, std::nullopt), std::error_code());
     }
     ::close(stopReader[1]);
     const ChildOutcome read = testing::WaitForChild(reader);
     EXPECT_TRUE(read.Succeeded()) << read.exitCode << " broken reads, signal " << read.signal;
-    EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"TopScores.ini"});
+    EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"TopScores.ini", "TopScores.ini.lock"}));
 }
 
 }  // namespace

@@ -107,8 +107,8 @@ TEST_F(SettingsTest, SaveOnQuitStoresTheThreeSettingsAndTheTopScores) {
     state.TopScoreTable[0].Score = "250";
     state.NewTopScores.push_back(state.TopScoreTable[0]);
     const QuitSave saved = SaveOnQuit(state, FileLayout::Portable(folder.path()), store);
-    EXPECT_TRUE(saved.settingsSaved);
-    EXPECT_EQ(saved.topScores, SaveOutcome::Saved);
+    EXPECT_EQ(saved.settings.outcome, SaveOutcome::Saved);
+    EXPECT_EQ(saved.topScores.outcome, SaveOutcome::Saved);
     EXPECT_EQ(Get("Options"), "sn");
     EXPECT_EQ(Get("LastPuzzle"), "0");
     EXPECT_EQ(Get("PuzzlePack"), "PuzzlePack02.dat");

@@ -68,7 +68,7 @@ TEST_F(TopScoresFileTest, SavingWritesTrimmedLinesThatReadBackTheSame) {
     LoadTopScores(state, FileLayout::Portable(folder.path()));
     // entries as the game makes them: the table and this run's list of them
     state.NewTopScores = {{" 1.", "  Ann Lee  ", " 450 "}, {" 2.", std::string(40, 'n'), "300"}};
-    ASSERT_EQ(SaveTopScores(state), SaveOutcome::Saved);
+    ASSERT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
     const std::string text = folder.Read("TopScores.ini");
     EXPECT_EQ(text.substr(0, 30), "450~Ann Lee\r\n300~" + std::string(13, 'n'));
     EXPECT_NE(text.find("\r\n300~Cy\r\n~\r\n"), std::string::npos);  // an equal score goes above
@@ -93,7 +93,7 @@ TEST_F(TopScoresFileTest, ASaveWhoseWriteFailsReportsItAndKeepsTheOldFileWhole) 
         SharedState child;
         LoadTopScores(child, FileLayout::Portable(folder.path()));
         for (int r = 0; r < kTopScoreRows; ++r) child.NewTopScores.push_back({"", std::string(40, 'a' + r), "500"});
-        return SaveTopScores(child) == SaveOutcome::Failed ? 0 : 2;
+        return SaveTopScores(child).outcome == SaveOutcome::Failed ? 0 : 2;
     });
     EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
     EXPECT_EQ(folder.Read("TopScores.ini"), "300~Ann\r\n");
@@ -136,7 +136,7 @@ TEST_F(TopScoresFileTest, AFileOfExactlyTheSizeLimitIsReadAndOneByteMoreIsNot) {
 
 TEST_F(TopScoresFileTest, SavingIntoAMissingFolderFails) {
     state.TopScoresPath = folder.file("gone/TopScores.ini");
-    EXPECT_EQ(SaveTopScores(state), SaveOutcome::Failed);
+    EXPECT_EQ(SaveTopScores(state).outcome, SaveOutcome::Failed);
 }
 
 }  // namespace

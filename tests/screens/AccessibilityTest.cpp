@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "Accessibility.h"
@@ -351,14 +352,45 @@ TEST(ScreenReaderDialogs, MessageAndNameDialogsCarryTheirTextAsTheyOpen) {
     EXPECT_EQ(prompt, "Congratulations!\nPlease enter your name.");
 }
 
-TEST(ScreenReaderDialogs, HallOfFameReadsRowByRow) {
+// The Hall of Fame was read column by column (ranks, then names, then scores), then once more by
+// rows from the window's description.
+TEST(ScreenReaderDialogs, HallOfFameIsReadOnceRowByRow) {
     SharedState state;
     for (int r = 0; r < kTopScoreRows; ++r) state.TopScoreTable[r] = {RankLabel(r), "Player " + std::to_string(r), std::to_string(900 - r)};
-    state.TopScoreTable[0].Name = "Ann & Bob";
+    state.TopScoreTable[0].Name = "Ann && Bob";
     frmFame fame(state);
-    const QString description = QAccessible::queryAccessibleInterface(&fame)->text(QAccessible::Description);
-    EXPECT_TRUE(description.startsWith("1. Ann & Bob, 900. 2. Player 1, 899. 3. Player 2, 898.")) << description.toStdString();
-    EXPECT_TRUE(description.endsWith("10. Player 9, 891")) << description.toStdString();
+    fame.show();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fame);
+    QStringList expected{"1. Ann & Bob, 900."};
+    for (int r = 1; r < kTopScoreRows; ++r) expected << QStringLiteral("%1. Player %2, %3.").arg(r + 1).arg(r).arg(900 - r);
+    expected << "Clear Scores" << "Return" << "";
+    QStringList names;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* child = window->child(i);
+        names << child->text(QAccessible::Name);
+        EXPECT_EQ(child->parent()->object(), &fame);
+        EXPECT_EQ(window->indexOfChild(child), i);
+        if (i < kTopScoreRows) {
+            EXPECT_EQ(child->role(), QAccessible::StaticText);
+            // each row lies over the row it tells, so that review by position finds it there
+            const QRect row = child->rect();
+            EXPECT_TRUE(row.contains(fame.lblNames->mapToGlobal(QPoint(2, i * QFontMetrics(fame.lblNames->font()).lineSpacing() + 2))));
+        }
+    }
+    EXPECT_EQ(names, expected);
+
+    // Nothing of the table is in the tree twice, description or name.
+    std::function<int(QAccessibleInterface*, const QString&)> count = [&](QAccessibleInterface* node, const QString& text) {
+        int found = node->text(QAccessible::Name).count(text) + node->text(QAccessible::Description).count(text);
+        for (int i = 0; i < node->childCount(); ++i) found += count(node->child(i), text);
+        return found;
+    };
+    EXPECT_EQ(count(window, "Player 5"), 1);
+    EXPECT_EQ(count(window, "895"), 1);
+
+    state.TopScoreTable[2].Name = "Newcomer";
+    fame.ShowScores();
+    EXPECT_EQ(window->child(2)->text(QAccessible::Name), "3. Newcomer, 898.");
 }
 
 // --- Relation marks -----------------------------------------------------------------------------

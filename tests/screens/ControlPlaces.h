@@ -16,7 +16,10 @@ namespace quorix::screens::testing {
 struct ControlPlace {
     const char* name;
     int left, top, width, height;  // twips
+    // The title's pieces keep their tops and heights; their lefts and widths come from their text.
+    bool placedByItsText = false;
 };
+constexpr bool kPlacedByItsText = true;
 
 // `table` lists the controls front to back, as the window's layout table does.
 inline void ExpectControlPlaces(const QWidget* window, const std::vector<ControlPlace>& table) {
@@ -28,7 +31,13 @@ inline void ExpectControlPlaces(const QWidget* window, const std::vector<Control
         ASSERT_NE(control, nullptr);
         const int x = Px(c.left);
         const int y = Px(c.top);
-        EXPECT_EQ(control->geometry(), QRect(x, y, Px(c.left + c.width) - x, Px(c.top + c.height) - y));
+        const QRect place(x, y, Px(c.left + c.width) - x, Px(c.top + c.height) - y);
+        if (c.placedByItsText) {
+            EXPECT_EQ(control->y(), place.y());
+            EXPECT_EQ(control->height(), place.height());
+        } else {
+            EXPECT_EQ(control->geometry(), place);
+        }
         // A child later in the list of children is drawn over an earlier one.
         const int stackIndex = static_cast<int>(window->children().indexOf(const_cast<QWidget*>(control)));
         if (previousName != nullptr) {

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,7 +16,7 @@
 #include <QApplication>
 #include <QHideEvent>
 
-#include "QtSettingsStore.h"
+#include "SettingsFileStore.h"
 #include "ScreenFlow.h"
 #include "ScreenTestKit.h"
 #include "Settings.h"
@@ -102,7 +104,7 @@ TEST_F(FlowTest, LeavingTheGameWindowSavesEverythingAndEnds) {
         ProgramFolder programFolder;
         programFolder.WritePack("PuzzlePack01.dat", {"04Sbig,Slarge,Atiny,Ssmall,", "03Shot,Acold,Schilly,"});
         const QString iniPath = programFolder.File("settings/Quorix.ini");
-        QtSettingsStore settings(iniPath);
+        SettingsFileStore settings(QFile::encodeName(iniPath).toStdString());
         state = SharedState{};
         ScreenFlow flow(state, FileLayout::Portable(programFolder.Path()), settings, dialogs, random);
         QSignalSpy ended(&flow, &ScreenFlow::Finished);
@@ -131,8 +133,8 @@ TEST_F(FlowTest, LeavingTheGameWindowSavesEverythingAndEnds) {
         const QByteArray scores = programFolder.Read("TopScores.ini");
         EXPECT_TRUE(scores.startsWith(QByteArray::fromStdString(score + "~Ann\r\n"))) << scores.toStdString();
         EXPECT_EQ(scores.count("\r\n"), 10);
-        settings.Sync();
-        QSettings written(iniPath, QSettings::IniFormat);
+        EXPECT_EQ(settings.Sync().outcome, SaveOutcome::Saved);
+        QSettings written(iniPath, QSettings::IniFormat);  // still the form Qt reads
         EXPECT_EQ(written.value("Quorix/Options").toString(), "hy");  // the first run's default
         EXPECT_EQ(written.value("Quorix/LastPuzzle").toString(), "0");
         EXPECT_EQ(written.value("Quorix/PuzzlePack").toString(), "PuzzlePack01.dat");
@@ -240,10 +242,75 @@ TEST_F(FlowTest, AFailedSaveOfTheTopScoresIsToldAndKeepsTheOldFile) {
     SolveFirstPuzzleAs("Ann");
     Click(Game()->cmdExit);
     DeleteClosedWindows();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].startsWith("The top scores could not be saved to\r"));
+    // told when the entry is made and again when Quit tries once more, each time with the reason
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    for (const QString& message : dialogs.messages)
+        EXPECT_EQ(message, "The top scores could not be saved to\r" + folder.File("TopScores.ini") +
+                               "\rThe Hall of Fame file has been left as it was.\r" +
+                               folder.File("TopScores.ini.lock") + ": Is a directory");
     EXPECT_EQ(folder.Read("TopScores.ini"), oldScores);
     EXPECT_EQ(finished->count(), 1);
+}
+
+TEST_F(FlowTest, ANewEntryAndClearScoresReachTheFileAtOnce) {
+    // Fault guarded: the table was written only by Quit, so a logout or a kill lost every new entry.
+    Start();
+    PlayGame();
+    QByteArray whileShown;
+    dialogs.inputAnswers.push_back(QString("Ann"));
+    ModalAnswer fame([&](QWidget* modal) {
+        whileShown = folder.Read("TopScores.ini");
+        Click(Control<QPushButton>(modal, "cmdReturn"));
+    });
+    Guess("large");
+    Click(Game()->cmdReveal);
+    ASSERT_EQ(fame.answered, 1);
+    EXPECT_TRUE(whileShown.startsWith(QByteArray::fromStdString(state.TopScoreTable[0].Score + "~Ann\r\n")))
+        << whileShown.toStdString();
+
+    QByteArray afterClear;
+    ModalAnswer clear([&](QWidget* modal) {
+        ModalAnswer yes([](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+        Click(Control<QPushButton>(modal, "cmdClearHF"));
+        EXPECT_EQ(yes.answered, 1);
+        afterClear = folder.Read("TopScores.ini");
+        Click(Control<QPushButton>(modal, "cmdReturn"));
+    });
+    Click(Game()->cmdFame);
+    ASSERT_EQ(clear.answered, 1);
+    EXPECT_EQ(afterClear.count("0~Get Your Name Here\r\n"), 10) << afterClear.toStdString();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(finished->count(), 0);
+}
+
+// The desktop ending the game (a logout, a signal) is Quit on the window that is open: the intro's
+// saves nothing; the game's saves the settings and the Hall of Fame, also from under a modal window.
+TEST_F(FlowTest, TheDesktopEndingTheGameIsQuit) {
+    auto waitForTheEnd = [this] {
+        for (int i = 0; i < 100 && finished->count() == 0; ++i) QCoreApplication::processEvents();
+        DeleteClosedWindows();
+    };
+    Start();
+    flow->EndSession();
+    waitForTheEnd();
+    EXPECT_EQ(finished->count(), 1);
+    EXPECT_EQ(flow->Intro(), nullptr);
+    EXPECT_EQ(store.values, initialSettings);
+    EXPECT_FALSE(folder.Exists("TopScores.ini"));
+
+    Start();
+    PlayGame();
+    Game()->hscrPuzz->setValue(1);  // a setting that only Quit stores
+    dialogs.inputAnswers.push_back(QString("Bo"));
+    ModalAnswer fame([&](QWidget*) { flow->EndSession(); });
+    Guess("cold");  // solves the three-line puzzle
+    ASSERT_EQ(fame.answered, 1);
+    waitForTheEnd();
+    EXPECT_EQ(finished->count(), 1);
+    EXPECT_EQ(flow->GameWindow(), nullptr);
+    EXPECT_EQ(ReadSetting(store, "Quorix", kKeyLastPuzzle), "1");
+    EXPECT_TRUE(folder.Read("TopScores.ini").contains("~Bo\r\n"));
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 // A score file that is there but cannot be read is told once, at Play Game, and left alone at Quit.
@@ -255,7 +322,7 @@ TEST_F(FlowTest, AScoreFileThatCannotBeReadIsToldOnceAndLeftAlone) {
     PlayGame();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], "The top scores could not be read from\r" + scores +
-                                       "\rThe Hall of Fame file will be left as it is.");
+                                       "\rThe Hall of Fame file will be left as it is.\rNot a regular file");
     SolveFirstPuzzleAs("Ann");
     Click(Game()->cmdExit);
     DeleteClosedWindows();
@@ -264,12 +331,12 @@ TEST_F(FlowTest, AScoreFileThatCannotBeReadIsToldOnceAndLeftAlone) {
     EXPECT_EQ(finished->count(), 1);
 }
 
-// Settings that cannot be written are told at Quit, naming their file; the top scores still save.
+// Settings that cannot be written are told at Quit, naming their file and why; the top scores still save.
 TEST_F(FlowTest, SettingsThatCannotBeSavedAreTold) {
-    // Fault guarded: with the settings file's name taken by a folder the settings were dropped silently.
-    const QString iniPath = folder.File("Quorix.conf");
-    ASSERT_TRUE(QDir(folder.File("")).mkdir("Quorix.conf"));
-    QtSettingsStore settings(iniPath);
+    // Fault guarded: settings that could not be written were dropped silently.
+    ASSERT_TRUE(QFile(folder.File("settings")).open(QIODevice::WriteOnly));  // a file where the folder belongs
+    const QString iniPath = folder.File("settings/Quorix.conf");
+    SettingsFileStore settings(QFile::encodeName(iniPath).toStdString());
     flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), settings, dialogs, random);
     finished = std::make_unique<QSignalSpy>(flow.get(), &ScreenFlow::Finished);
     flow->Start();
@@ -278,9 +345,32 @@ TEST_F(FlowTest, SettingsThatCannotBeSavedAreTold) {
     Click(Game()->cmdExit);
     DeleteClosedWindows();
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0],
-              "The settings could not be saved to\r" + iniPath + "\rThe settings file has been left as it was.");
+    EXPECT_EQ(dialogs.messages[0], "The settings could not be saved to\r" + iniPath +
+                                       "\rThe settings file has been left as it was.\r" + folder.File("settings") +
+                                       ": Not a directory");
     EXPECT_TRUE(folder.Read("TopScores.ini").contains("~Ann\r\n"));
+    EXPECT_EQ(finished->count(), 1);
+}
+
+// A settings file that is there but cannot be read is told once, at Play Game, and left alone at Quit.
+TEST_F(FlowTest, ASettingsFileThatCannotBeReadIsToldOnceAndLeftAlone) {
+    // Fault guarded: a pipe at Quorix.conf hung the game; a link to a device was replaced and the
+    // message said the file had been "left as it was".
+    const QString iniPath = folder.File("Quorix.conf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(iniPath).constData(), 0600), 0);
+    SettingsFileStore settings(QFile::encodeName(iniPath).toStdString());
+    flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), settings, dialogs, random);
+    finished = std::make_unique<QSignalSpy>(flow.get(), &ScreenFlow::Finished);
+    flow->Start();
+    PlayGame();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "The settings could not be read from\r" + iniPath +
+                                       "\rThe settings file will be left as it is.\rNot a regular file");
+    SolveFirstPuzzleAs("Ann");
+    Click(Game()->cmdExit);
+    DeleteClosedWindows();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(QFileInfo(iniPath).exists() && !QFileInfo(iniPath).isFile());
     EXPECT_EQ(finished->count(), 1);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
@@ -106,6 +107,21 @@ TEST(ScreenKit, BackdropHoldsTheTilesBelowEveryControl) {
     EXPECT_GT(sample.green(), sample.red());
     EXPECT_LT(sample.lightness(), 110);
     (void)control;
+}
+
+// Left to guess the pictures' format, Qt loaded every installed image plugin at start-up.
+TEST(ScreenKit, ThePicturesAreReadWithoutLoadingImagePlugins) {
+    const auto pluginsLoaded = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly)) return false;
+        return maps.readAll().contains("/imageformats/");
+    };
+    if (!QFile::exists(QStringLiteral("/proc/self/maps"))) GTEST_SKIP() << "no /proc here";
+    if (pluginsLoaded()) GTEST_SKIP() << "an earlier test in this process loaded them";
+    EXPECT_EQ(BoardTile().size(), QSize(90, 87));
+    EXPECT_EQ(PanelTile().size(), QSize(100, 35));
+    EXPECT_FALSE(AppIcon().isNull());
+    EXPECT_FALSE(pluginsLoaded());
 }
 
 TEST(ScreenKit, CourierNewIsMonospaced) {

@@ -7,15 +7,21 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QMessageBox>
 #include <QTest>
+#include <functional>
 
+#include "Accessibility.h"
 #include "ControlPlaces.h"
+#include "ScreenTestKit.h"
 #include "ScreenKit.h"
 #include "TopScores.h"
 #include "frmFame.h"
 
 namespace quorix::screens {
 namespace {
+
+using testing::ModalAnswer;
 
 const std::string kLongName = "Abcdefghijklmnopqrstuvwxy-30ch";  // 30 characters
 
@@ -98,8 +104,12 @@ TEST_F(FameTest, ShowScoresWritesTheRowsAsStoredButCutsLongNames) {
     EXPECT_TRUE(window->lblScores->alignment() & Qt::AlignRight);
 }
 
-TEST_F(FameTest, ClearScoresFreesEveryRowAndKeepsTheRanks) {
+TEST_F(FameTest, ClearScoresYesFreesEveryRowAndKeepsTheRanks) {
+    ModalAnswer yes([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click(); });
     QTest::mouseClick(window->cmdClearHF, Qt::LeftButton);
+    ASSERT_EQ(yes.answered, 1);
+    QApplication::setActiveWindow(window.get());
+    EXPECT_EQ(window->announcer()->Text(), "All ten scores cleared.");
     for (int i = 0; i < kTopScoreRows; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(state.TopScoreTable[i].Rank, RankLabel(i));
@@ -110,6 +120,55 @@ TEST_F(FameTest, ClearScoresFreesEveryRowAndKeepsTheRanks) {
     EXPECT_EQ(Lines(window->lblScores), QStringList(kTopScoreRows, "0"));
     EXPECT_EQ(Lines(window->lblNum)[4], "5.");
     EXPECT_TRUE(window->isVisible());
+}
+
+// One Space on Clear Scores, where the window opened, wiped all ten rows without a word.
+TEST_F(FameTest, ClearScoresAsksFirstAndEveryAnswerButYesKeepsTheTable) {
+    const std::vector<std::pair<const char*, std::function<void(QMessageBox*)>>> answers = {
+        {"Return, the default", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }},
+        {"Esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }},
+        {"No", [](QMessageBox* box) { box->button(QMessageBox::No)->click(); }},
+    };
+    QApplication::setActiveWindow(window.get());
+    for (const auto& [how, answer] : answers) {
+        SCOPED_TRACE(how);
+        QString question;
+        ModalAnswer asked([&, answer = answer](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            EXPECT_EQ(box->windowTitle(), "Quorix");
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+            EXPECT_NE(box->button(QMessageBox::Yes), nullptr);
+            answer(box);
+        });
+        window->cmdClearHF->setFocus();
+        QTest::keyClick(window->cmdClearHF, Qt::Key_Space);
+        ASSERT_EQ(asked.answered, 1);
+        EXPECT_EQ(question, "Clear all ten scores?");
+        QApplication::setActiveWindow(window.get());
+        EXPECT_EQ(window->announcer()->Text(), "Nothing cleared.");
+        EXPECT_EQ(state.TopScoreTable[4].Name, "Player 4");
+        EXPECT_EQ(Lines(window->lblNames)[4], "Player 4");
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+// The window opened on Clear Scores, where one Space emptied the table.
+TEST_F(FameTest, OpensOnReturnAndReturnPressesTheFocusedButton) {
+    QApplication::setActiveWindow(window.get());
+    EXPECT_EQ(QApplication::focusWidget(), window->cmdReturn);
+    QTest::keyClick(window->cmdReturn, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), window->cmdClearHF);
+    ModalAnswer no([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
+    QTest::keyClick(window->cmdClearHF, Qt::Key_Return);
+    EXPECT_EQ(no.answered, 1);
+    EXPECT_EQ(state.TopScoreTable[4].Name, "Player 4");
+    EXPECT_TRUE(window->isVisible());
+
+    window->cmdReturn->setFocus();
+    QTest::keyClick(window->cmdReturn, Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(FameTest, ActivationShowsTheTableAsItIsNow) {
@@ -134,11 +193,6 @@ TEST_F(FameTest, AccessKeysPressTheButtons) {
     QApplication::setActiveWindow(window.get());
     EXPECT_TRUE(testing::AccessKeyPresses(window.get(), Qt::Key_C, window->cmdClearHF));
     EXPECT_TRUE(testing::AccessKeyPresses(window.get(), Qt::Key_R, window->cmdReturn));
-    // Return is not the default button: Enter neither closes nor clears.
-    window->cmdClearHF->setFocus();
-    QTest::keyClick(window->cmdClearHF, Qt::Key_Return);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(state.TopScoreTable[4].Name, "Player 4");
 }
 
 TEST_F(FameTest, ControlsStandInTheirPlacesFrontToBack) {

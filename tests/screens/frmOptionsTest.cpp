@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -183,20 +184,75 @@ TEST_F(OptionsTest, PackFilesAreListedWhateverTheirAttributes) {
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-TEST_F(OptionsTest, OnlyTheAccessKeysPressTheButtons) {
+TEST_F(OptionsTest, ReturnPressesOnlyTheFocusedButton) {
     auto window = Open();
     QApplication::setActiveWindow(window.get());
     QTest::mouseClick(window->optScramble, Qt::LeftButton);
-    // No default and no cancel button: Enter and Esc leave the window open and change nothing.
-    for (QWidget* focus : std::initializer_list<QWidget*>{window->lbxPacks, window->cmdReturn}) {
+    // No default and no cancel button: Return and Esc elsewhere, and Esc on a button, press nothing.
+    for (QWidget* focus : std::initializer_list<QWidget*>{window->lbxPacks, window->optScramble, window->cmdReturn}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
         focus->setFocus();
-        QTest::keyClick(focus, Qt::Key_Return);
+        if (focus != window->cmdReturn) QTest::keyClick(focus, Qt::Key_Return);
         QTest::keyClick(focus, Qt::Key_Escape);
     }
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(state.GameType, kHidden);
     EXPECT_TRUE(testing::AccessKeyPresses(window.get(), Qt::Key_O, window->cmdReturn));
     EXPECT_TRUE(testing::AccessKeyPresses(window.get(), Qt::Key_C, window->cmdCancel));
+
+    QTest::keyClick(window->cmdReturn, Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(state.GameType, kScrambled);
+}
+
+// The pack list had no name of its own, and Tab into the game types always landed on the first.
+TEST_F(OptionsTest, OpensInTheNamedPackListOnTheChosenPackAndTabFindsTheChosenType) {
+    struct Case {
+        bool gameType, starters;
+        const char* pack;
+        const char* option;
+    };
+    const std::vector<Case> cases = {
+        {kHidden, false, "PuzzlePack01.dat", "optHidden"},
+        {kHidden, true, "PuzzlePackZoo.dat", "optHidden2"},
+        {kScrambled, false, "PuzzlePack02.dat", "optScramble"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        state.GameType = c.gameType;
+        state.ShowStarterLetters = c.starters;
+        state.PackName = c.pack;
+        auto window = Open();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_EQ(QApplication::focusWidget(), window->lbxPacks);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window->lbxPacks);
+        EXPECT_EQ(list->text(QAccessible::Name), "Puzzle Pack");
+        const auto labelled = QAccessible::queryAccessibleInterface(window->Label1)->relations(QAccessible::Labelled);
+        ASSERT_EQ(labelled.size(), 1);
+        EXPECT_EQ(labelled.first().first->object(), window->lbxPacks);
+        QAccessibleInterface* focused = list->focusChild();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->text(QAccessible::Name), c.pack);
+        EXPECT_TRUE(focused->state().selected);
+
+        QTest::keyClick(window->lbxPacks, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.option);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), window->cmdReturn);
+    }
+
+    // The arrows move the choice, and Tab then comes back to the new one.
+    state.GameType = kHidden;
+    state.ShowStarterLetters = false;
+    auto window = Open();
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window->lbxPacks, Qt::Key_Tab);
+    QTest::keyClick(window->optHidden, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), window->optHidden2);
+    EXPECT_TRUE(window->optHidden2->isChecked());
+    QTest::keyClick(window->optHidden2, Qt::Key_Backtab);
+    QTest::keyClick(window->lbxPacks, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window->optHidden2);
 }
 
 // The tiles stopped a row short of the client, leaving a bare strip along the bottom.

@@ -148,9 +148,16 @@ TEST_F(HelpTest, ReactivationRefillsWithoutDuplicatesAndGoesBackToTheFirstTopic)
 
 TEST_F(HelpTest, EscLeavesItOpenWhileReturnAndTheCloseBoxClose) {
     QTest::keyClick(window->lbxTopics, Qt::Key_Escape);
+    QTest::keyClick(window->lbxTopics, Qt::Key_Return);
     QTest::keyClick(window->cmdExit, Qt::Key_Escape);
     EXPECT_TRUE(window->isVisible());
     QTest::mouseClick(window->cmdExit, Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+
+    // Return on the focused Return button closes it too.
+    window->show();
+    window->cmdExit->setFocus();
+    QTest::keyClick(window->cmdExit, Qt::Key_Return);
     EXPECT_FALSE(window->isVisible());
 
     frmQuorixHelp again;
@@ -168,9 +175,9 @@ TEST_F(HelpTest, ControlsStandInTheirPlacesFrontToBack) {
                                                    {"cmdExit", 3120, 4080, 4335, 375},
                                                    {"lbxTopics", 360, 360, 2295, 4050},
                                                    {"Label5", 3120, 1320, 4335, 255},
-                                                   {"Label12", 3600, 600, 1575, 495},
-                                                   {"Label3", 5520, 600, 1935, 495},
-                                                   {"Label4", 5160, 600, 615, 495},
+                                                   {"Label12", 3600, 600, 1575, 495, testing::kPlacedByItsText},
+                                                   {"Label3", 5520, 600, 1935, 495, testing::kPlacedByItsText},
+                                                   {"Label4", 5160, 600, 615, 495, testing::kPlacedByItsText},
                                                    {"tbxText", 3240, 2160, 4095, 1695},
                                                    {"Label2", 3120, 2040, 4335, 1935},
                                                    {"Label6", 3260, 500, 4055, 615},

@@ -112,7 +112,7 @@ TEST_F(IntroTest, PlayAndQuitOnlyAnnounceThemselves) {
     EXPECT_EQ(state.IntroPage, 1);
 }
 
-TEST_F(IntroTest, AccessKeysPressTheButtonsAndEnterPressesNone) {
+TEST_F(IntroTest, AccessKeysPressTheButtonsAndReturnTheFocusedOne) {
     QApplication::setActiveWindow(intro.get());
     EXPECT_TRUE(testing::AccessKeyPresses(intro.get(), Qt::Key_P, intro->cmdPlay));
     EXPECT_TRUE(testing::AccessKeyPresses(intro.get(), Qt::Key_I, intro->cmdHelp));
@@ -120,10 +120,11 @@ TEST_F(IntroTest, AccessKeysPressTheButtonsAndEnterPressesNone) {
     EXPECT_TRUE(testing::AccessKeyPresses(intro.get(), Qt::Key_Q, intro->cmdQuit));
     QSignalSpy play(intro.get(), &frmQuorixIntro::PlayGameRequested);
     intro->cmdPlay->setFocus();
-    QTest::keyClick(intro->cmdPlay, Qt::Key_Return);
     QTest::keyClick(intro->cmdPlay, Qt::Key_Escape);
     EXPECT_EQ(play.count(), 0);
     EXPECT_FALSE(intro->cmdPlay->isDown());
+    QTest::keyClick(intro->cmdPlay, Qt::Key_Return);
+    EXPECT_EQ(play.count(), 1);
 }
 
 TEST_F(IntroTest, ControlsStandInTheirPlacesFrontToBack) {
@@ -137,11 +138,11 @@ TEST_F(IntroTest, ControlsStandInTheirPlacesFrontToBack) {
                                                   {"cmdPlay", 1320, 4560, 1300, 400},
                                                   {"lblCopyR", 1320, 1875, 5775, 375},
                                                   {"lblquit", 1440, 2280, 5655, 1935},
-                                                  {"Label4", 4080, 600, 615, 495},
-                                                  {"Label3", 4560, 600, 1935, 495},
+                                                  {"Label4", 4080, 600, 615, 495, testing::kPlacedByItsText},
+                                                  {"Label3", 4560, 600, 1935, 495, testing::kPlacedByItsText},
                                                   {"label100", 1290, 2160, 5895, 2175},
                                                   {"Label1", 930, 1800, 6615, 3375},
-                                                  {"Label12", 2040, 600, 1935, 495},
+                                                  {"Label12", 2040, 600, 1935, 495, testing::kPlacedByItsText},
                                                   {"Label11", 1523, 480, 5415, 735},
                                                   {"Label10", 1403, 360, 5655, 975},
                                                   {"Label6", 0, 0, 8460, 5545},

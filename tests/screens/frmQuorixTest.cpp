@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -142,18 +143,161 @@ TEST_F(GameWindowTest, WrongGuessCostsAndRightGuessMovesOn) {
     EXPECT_EQ(window->txtGuess->text(), "wrong");
     EXPECT_EQ(window->focusWidget(), window->txtGuess);
 
-    // Enter in the guess box checks nothing.
-    Type("large");
+    // A second guess ran on from the end of the wrong one ("wrongbad"), another 50 points.
+    EXPECT_EQ(window->txtGuess->selectedText(), "wrong");
+    QTest::keyClicks(window->txtGuess, "bad");
+    EXPECT_EQ(window->txtGuess->text(), "bad");
+    EXPECT_EQ(window->game().board.GuessText, "bad");
     QTest::keyClick(window->txtGuess, Qt::Key_Return);
-    EXPECT_EQ(Word(2), "_ _ _ _ _ ");
+    EXPECT_EQ(Score(), "Score:  100");
+    EXPECT_EQ(window->txtGuess->selectedText(), "bad");
+    // Return held down checks once, not once for every repeat.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(window->txtGuess, &repeat);
+    EXPECT_EQ(Score(), "Score:  100");
 
-    Type("  LARGE ");
-    Click(window->cmdCheck);
+    QTest::keyClicks(window->txtGuess, "  LARGE ");
+    QTest::keyClick(window->txtGuess, Qt::Key_Return);
     EXPECT_EQ(Word(2), "l a r g e ");
     EXPECT_EQ(window->txtGuess->text(), "");
     EXPECT_EQ(window->lblPtr->y(), Px(1740));
     EXPECT_EQ(window->lblPtr->palette().color(QPalette::Window), QColor(255, 210, 210));
-    EXPECT_GT(window->game().PuzzleScore, 150);
+    EXPECT_GT(window->game().PuzzleScore, 100);
+}
+
+// Return pressed no button at all: only Space did, and only Alt with a letter reached them.
+TEST_F(GameWindowTest, ReturnPressesTheFocusedButtonAndNoOther) {
+    Open();
+    for (TopScoreRow& row : state.TopScoreTable) row.Score = "9999";  // the solved puzzle asks no name
+    QApplication::setActiveWindow(window.get());
+    window->hscrPuzz->setFocus();
+    QTest::keyClick(window->hscrPuzz, Qt::Key_Return);
+    EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 1");
+    EXPECT_EQ(Word(2), "_ _ _ _ _ ");
+    EXPECT_EQ(Score(), "Score:  200");
+
+    window->cmdReveal->setFocus();
+    QTest::keyClick(window->cmdReveal, Qt::Key_Return);
+    EXPECT_EQ(Word(2), "l a r g e ");
+    QTest::keyClick(window->cmdReveal, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(Word(3), "t i n y ");
+}
+
+class LetterRowTest : public GameWindowTest {
+protected:
+    void SetUp() override {
+        GameWindowTest::SetUp();
+        Open();
+        QApplication::setActiveWindow(window.get());
+        window->txtGuess->setFocus();
+    }
+    QWidget* Focus() const { return QApplication::focusWidget(); }
+    // Keys go where the focus is, as the keyboard sends them.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(Focus(), key, modifiers); }
+    void Letters(const char* letters) {
+        for (const char* c = letters; *c != 0; ++c) QTest::keyClick(Focus(), *c);
+    }
+};
+
+// Each letter took a walk of Tabs along the row and a Space, and the focus went back to the
+// guess box after every one.
+TEST_F(LetterRowTest, InTheRowALetterKeyPressesItsButtonAndTheFocusStays) {
+    Press(Qt::Key_Tab);
+    ASSERT_EQ(Focus(), window->LetterButton('a'));
+
+    Letters("l");
+    EXPECT_EQ(Word(2), "l _ _ _ _ ");
+    EXPECT_FALSE(window->LetterButton('l')->isVisibleTo(window.get()));
+    EXPECT_EQ(Focus(), window->LetterButton('a'));
+    // the key pressed the button and typed nothing into the guess box
+    EXPECT_EQ(window->txtGuess->text(), "");
+
+    // The focused letter itself: the focus steps to the next shown one before its button goes.
+    Letters("a");
+    EXPECT_EQ(Word(2), "l a _ _ _ ");
+    EXPECT_EQ(Focus(), window->LetterButton('b'));
+
+    // Used letters, capitals and letters not in the word.
+    const long long score = window->game().PuzzleScore;
+    Letters("A");
+    EXPECT_EQ(window->game().PuzzleScore, score);
+    EXPECT_EQ(window->announcer()->Text(), "a: already used");
+    Letters("Z");
+    EXPECT_EQ(dialogs.beeps, 1);
+    EXPECT_LT(window->game().PuzzleScore, score);
+
+    // Completing the line keeps the focus in the row for the next line, all letters back.
+    Letters("rge");
+    EXPECT_EQ(Word(2), "l a r g e ");
+    EXPECT_EQ(window->game().CurrentLine, 3);
+    EXPECT_EQ(VisibleLetters(), 26);
+    EXPECT_EQ(Focus(), window->LetterButton('b'));
+
+    // Space and Return press the focused button.
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(window->LetterButton('b')->isVisibleTo(window.get()));
+    EXPECT_EQ(Focus(), window->LetterButton('c'));
+    Press(Qt::Key_Space);
+    EXPECT_FALSE(window->LetterButton('c')->isVisibleTo(window.get()));
+    EXPECT_EQ(Focus(), window->LetterButton('d'));
+}
+
+TEST_F(LetterRowTest, TheRowIsOneTabStopWalkedByArrowsAndLeftByEsc) {
+    Click(window->LetterButton('c'));  // a click leaves the focus in the guess box
+    EXPECT_EQ(Focus(), window->txtGuess);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), window->LetterButton('a'));
+    const std::vector<std::pair<Qt::Key, char>> moves = {
+        {Qt::Key_Right, 'b'}, {Qt::Key_Right, 'd'},  // c is used
+        {Qt::Key_Left, 'b'},  {Qt::Key_End, 'z'},   {Qt::Key_Right, 'z'}, {Qt::Key_Home, 'a'},
+        {Qt::Key_Left, 'a'},  {Qt::Key_Down, 'a'},  {Qt::Key_End, 'z'},
+    };
+    for (const auto& [key, letter] : moves) {
+        SCOPED_TRACE(letter);
+        Press(key);
+        EXPECT_EQ(Focus(), window->LetterButton(letter));
+    }
+    // Tab leaves the row at once and comes back to where it was.
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), window->cmdCheck);
+    Press(Qt::Key_Backtab);
+    EXPECT_EQ(Focus(), window->LetterButton('z'));
+    Press(Qt::Key_Backtab);
+    EXPECT_EQ(Focus(), window->txtGuess);
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Focus(), window->txtGuess);
+    EXPECT_EQ(Score(), FromLatin1(window->game().board.ScoreCaption));
+    EXPECT_EQ(VisibleLetters(), 25);
+}
+
+TEST_F(LetterRowTest, TheAccessKeysAndThePuzzleKeysStillWorkFromTheRow) {
+    Press(Qt::Key_Tab);
+    for (const auto& [key, button] : std::vector<std::pair<Qt::Key, QPushButton*>>{
+             {Qt::Key_G, window->cmdCheck}, {Qt::Key_W, window->cmdReveal}, {Qt::Key_S, window->cmdFame},
+             {Qt::Key_O, window->cmdOpts}, {Qt::Key_H, window->cmdHelp}, {Qt::Key_Q, window->cmdExit}}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_TRUE(testing::AccessKeyPresses(window.get(), key, button));
+    }
+    EXPECT_EQ(VisibleLetters(), 26);
+    Press(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 2");
+}
+
+TEST_F(LetterRowTest, TypingCopyingAndPastingInTheGuessPressNoLetter) {
+    Letters("lar");
+    EXPECT_EQ(window->txtGuess->text(), "lar");
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    Press(Qt::Key_End);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->txtGuess->text(), "larlar");
+    EXPECT_EQ(window->game().board.GuessText, "larlar");
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(window->txtGuess->text(), "larla");
+    EXPECT_EQ(VisibleLetters(), 26);
+    EXPECT_EQ(Word(2), "_ _ _ _ _ ");
+    EXPECT_EQ(Score(), "Score:  200");
 }
 
 TEST_F(GameWindowTest, SolvingQualifiesForTheHallOfFame) {

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "PackTool.h"
 
 namespace quorix::packtool {
 namespace {
 
-// A thesaurus of a few words; every form is its own lemma unless `lemmas` says otherwise.
+// A thesaurus of a few words; every form is its own lemma unless `lemmas` says otherwise. A
+// sense has no field and meets no other sense unless `senses` says otherwise.
 class FakeLexicon : public Lexicon {
 public:
     std::map<std::string, std::vector<std::string>> lemmas;
     std::map<std::string, WordFacts> facts;
+    std::map<SenseRef, SenseFacts> senses;
     struct Entry {
         std::string from, to;
         Evidence evidence;
@@ -22,7 +26,10 @@ public:
         for (const auto& lemma : {from.lemma, to.lemma})
             if (!facts.count(lemma)) facts[lemma] = {3, 1};
         ties.push_back({from.lemma, to.lemma, {tie, from, to}});
+        for (const auto& sense : {from, to})
+            if (!senses.count(sense)) senses[sense] = {sense, -1, {}};
     }
+    void Describe(SenseRef sense, int field, std::vector<std::string> kin = {}) { senses[sense] = {sense, field, kin}; }
 
     std::vector<std::string> Lemmas(const std::string& form) override {
         if (const auto it = lemmas.find(form); it != lemmas.end()) return it->second;
@@ -37,9 +44,26 @@ public:
         }
         return out;
     }
+    // as in WordNet, a tie from one form is answered by one back
+    std::vector<std::string> Related(const std::string& from, bool antonym) override {
+        std::vector<std::string> out;
+        for (const auto& t : ties) {
+            const bool antonymTie = t.evidence.tie == Tie::DirectAntonym || t.evidence.tie == Tie::IndirectAntonym;
+            if (antonymTie != antonym) continue;
+            const std::string* other = t.from == from ? &t.to : t.to == from ? &t.from : nullptr;
+            if (other && std::find(out.begin(), out.end(), *other) == out.end()) out.push_back(*other);
+        }
+        return out;
+    }
     WordFacts Facts(const std::string& lemma) override {
         const auto it = facts.find(lemma);
         return it == facts.end() ? WordFacts{} : it->second;
+    }
+    std::vector<SenseFacts> Senses(const std::string& lemma) override {
+        std::vector<SenseFacts> out;
+        for (const auto& [sense, f] : senses)
+            if (sense.lemma == lemma) out.push_back(f);
+        return out;
     }
 };
 
@@ -50,6 +74,8 @@ std::string Pack(const std::vector<std::string>& records) {
     for (const auto& record : records) plain += record + "\n";
     return Encode(plain, "plain.txt").output;
 }
+
+PackInput Input(const std::string& file, const std::string& bytes) { return {file, std::make_shared<std::istringstream>(bytes)}; }
 
 TEST(PackLintTest, GiveawayNamesEveryNegatingAffixAndSwappedHalf) {
     struct Case {
@@ -95,6 +121,33 @@ TEST(PackLintTest, GiveawayLeavesOppositesOfOtherSpellingsAlone) {
     for (const auto& [upper, lower] : cases) {
         SCOPED_TRACE(std::string(upper) + " / " + lower);
         EXPECT_FALSE(Giveaway(upper, lower).has_value()) << *Giveaway(upper, lower);
+    }
+}
+
+TEST(PackLintTest, AStemOfTwoLettersIsACoincidenceOfSpellingAndOfThreeTheSameWord) {
+    // A looser shortest-stem guard went unseen: no case had a stem of two letters.
+    const struct {
+        const char* upper;
+        const char* lower;
+        const char* why;
+    } cases[] = {
+        {"maxim", "minim", "none"},
+        {"maxima", "minima", "\"max-\" swapped for \"min-\""},
+        {"un", "unless", "none"},
+        {"unless", "un", "none"},
+        {"aim", "aimless", "\"-less\" added"},
+        {"aimless", "aim", "\"-less\" removed"},
+        {"aw", "awful", "none"},
+        {"use", "useful", "\"-ful\" added"},
+        {"awful", "awless", "none"},
+        {"useful", "useless", "\"-ful\" swapped for \"-less\""},
+        // a negating prefix needs a word of two letters at least
+        {"a", "ina", "none"},
+        {"do", "undo", "\"un-\" added"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.upper) + " / " + c.lower);
+        EXPECT_EQ(Giveaway(c.upper, c.lower).value_or("none"), c.why);
     }
 }
 
@@ -163,23 +216,64 @@ TEST(PackLintTest, RarityAndLengthPointsRiseInSteps) {
     for (const auto& [text, points] : length) EXPECT_EQ(LengthPoints(text), points) << text;
 }
 
-TEST(PackLintTest, ATurnIsAWordReachedAndLeftInSensesThatShareNothing) {
-    auto verdict = [](std::vector<std::pair<SenseRef, SenseRef>> senses) {
-        LinkVerdict v;
-        for (const auto& [from, to] : senses) v.evidence.push_back({Tie::SharedSense, from, to});
-        v.support = v.evidence.empty() ? Support::None : Support::Direct;
-        return v;
+// The turns of a few chains, each middle word with the senses it is reached and left in.
+TEST(PackLintTest, ATurnIsAWordReachedInOneMeaningAndLeftInAnother) {
+    FakeLexicon lexicon;
+    // bank: the land by a river (noun, field 1), the building (noun, field 2), to rely (verb)
+    lexicon.Add(Tie::SharedSense, Sense("shore", 1, 'n'), Sense("bank", 1, 'n'));
+    lexicon.Add(Tie::SharedSense, Sense("bank", 1, 'n'), Sense("slope", 2, 'n'));
+    lexicon.Add(Tie::SharedSense, Sense("bank", 3, 'v'), Sense("rely", 1, 'v'));
+    lexicon.Add(Tie::SharedSense, Sense("bank", 2, 'n'), Sense("depository", 1, 'n'));
+    lexicon.Describe(Sense("bank", 1, 'n'), 1);
+    lexicon.Describe(Sense("bank", 2, 'n'), 2);
+    lexicon.Describe(Sense("bank", 3, 'v'), 3);
+    // stop: "cease" and "halt" are two senses of one field apart, met through a derived noun
+    lexicon.Add(Tie::SharedSense, Sense("cease", 1, 'v'), Sense("stop", 2, 'v'));
+    lexicon.Add(Tie::SharedSense, Sense("stop", 1, 'v'), Sense("halt", 1, 'v'));
+    lexicon.Describe(Sense("stop", 1, 'v'), 38, {"v-stop1", "n-stop1"});
+    lexicon.Describe(Sense("stop", 2, 'v'), 42, {"v-stop2", "n-stop1"});
+    // go: both senses of one field of verbs
+    lexicon.Add(Tie::DirectAntonym, Sense("halt", 1, 'v'), Sense("go", 20, 'v'));
+    lexicon.Add(Tie::SharedSense, Sense("go", 1, 'v'), Sense("move", 1, 'v'));
+    lexicon.Describe(Sense("go", 20, 'v'), 38);
+    lexicon.Describe(Sense("go", 1, 'v'), 38);
+    // fleet: reached as "fast"; "armada" is not tied to it, but is a noun only
+    lexicon.Add(Tie::IndirectAntonym, Sense("slow", 1, 'a'), Sense("fleet", 1, 'a'));
+    lexicon.Describe(Sense("fleet", 1, 'n'), 14);
+    lexicon.Describe(Sense("armada", 1, 'n'), 14);
+    lexicon.facts["armada"] = {1, 1};
+    // cold: the top word taken in a later sense, apart from its first or in its field
+    lexicon.Add(Tie::SharedSense, Sense("cold", 3, 'a'), Sense("unfriendly", 1, 'a'));
+    lexicon.Add(Tie::SharedSense, Sense("cold", 2, 'n'), Sense("chill", 1, 'n'));
+    lexicon.Describe(Sense("cold", 1, 'n'), 26);
+    lexicon.Describe(Sense("cold", 2, 'n'), 26);
+    lexicon.Describe(Sense("cold", 3, 'a'), -1);
+    const std::pair<const char*, int> cases[] = {
+        {"03Sshore,Sbank,Srely,", 1},        // the land, then a verb
+        {"03Sshore,Sbank,Sdepository,", 1},  // two nouns of two fields
+        {"03Sshore,Sbank,Sslope,", 0},       // one sense throughout
+        {"03Scease,Sstop,Shalt,", 0},        // two senses that meet through a derived form
+        {"03Shalt,Ago,Smove,", 0},           // two senses of one field
+        {"03Sslow,Afleet,Sarmada,", 1},      // an untied link goes by part of speech
+        {"03Sshore,Sbank,Sunknown,", 0},     // nothing known of one side: no turn can be seen
+        {"02Scold,Sunfriendly,", 1},         // the top word in a sense apart from its first
+        {"02Scold,Schill,", 0},              // a later sense in the first one's field
     };
-    const auto hidePelt = verdict({{Sense("hide", 1, 'n'), Sense("pelt", 1, 'n')}});
-    const auto peltPour = verdict({{Sense("pelt", 2, 'v'), Sense("pour", 1, 'v')}});
-    const auto peltSkin = verdict({{Sense("pelt", 1, 'n'), Sense("skin", 1, 'n')}, {Sense("pelt", 2, 'v'), Sense("pour", 1, 'v')}});
-    EXPECT_EQ(CountTurns({hidePelt, peltPour}), 1);
-    EXPECT_EQ(CountTurns({hidePelt, peltSkin}), 0);
-    // nothing known about one side: no turn can be seen
-    EXPECT_EQ(CountTurns({hidePelt, verdict({})}), 0);
-    // the top word taken only in a later sense
-    EXPECT_EQ(CountTurns({peltPour}), 1);
-    EXPECT_EQ(CountTurns({}), 0);
+    for (const auto& [record, turns] : cases) {
+        SCOPED_TRACE(record);
+        const Puzzle puzzle = ExtractLinks(record);
+        EXPECT_EQ(Assess(lexicon, puzzle).difficulty.turns, turns);
+    }
+    EXPECT_EQ(CountTurns(lexicon, Puzzle{}, {}), 0);
+}
+
+TEST(PackLintTest, SensesInUsePreferDirectEvidence) {
+    LinkVerdict verdict{Support::Direct,
+                        {{Tie::SimilarTo, Sense("bright", 2), Sense("smart", 1)}, {Tie::SharedSense, Sense("bright", 1), Sense("smart", 3)}}};
+    EXPECT_EQ(SensesInUse(verdict, true), (std::set<SenseRef>{Sense("bright", 1)}));
+    EXPECT_EQ(SensesInUse(verdict, false), (std::set<SenseRef>{Sense("smart", 3)}));
+    verdict.evidence.pop_back();
+    EXPECT_EQ(SensesInUse(verdict, true), (std::set<SenseRef>{Sense("bright", 2)}));
 }
 
 TEST(PackLintTest, ScoreAddsRarityLengthTurnsAndLooseLinks) {
@@ -187,7 +281,7 @@ TEST(PackLintTest, ScoreAddsRarityLengthTurnsAndLooseLinks) {
     LinkVerdict direct{Support::Direct, {{Tie::SharedSense, Sense("hide", 1, 'n'), Sense("pelt", 1, 'n')}}};
     LinkVerdict indirect{Support::Indirect, {{Tie::DerivedForm, Sense("pelt", 2, 'v'), Sense("pour", 1, 'v')}}};
     LinkVerdict none;
-    const Difficulty d = Score(puzzle, {direct, indirect, none}, {{1, 1}, {9, 4}});
+    const Difficulty d = Score(puzzle, {direct, indirect, none}, {{1, 1}, {9, 4}}, 1);
     EXPECT_EQ(d.rarity, 3);
     EXPECT_EQ(d.length, 0);
     EXPECT_EQ(d.turns, 1);
@@ -196,49 +290,151 @@ TEST(PackLintTest, ScoreAddsRarityLengthTurnsAndLooseLinks) {
     EXPECT_EQ(d.Score(), 3 + 0 + 3 * 1 + 2 * 2);
 }
 
+TEST(PackLintTest, StarterLettersRuleOutARivalOnlyWhenEveryDrawGivesItAway) {
+    const struct {
+        const char* answer;
+        const char* rival;
+        bool ruledOut;
+    } cases[] = {
+        {"clever", "bright", true},     // no letter in common at any place
+        {"give in", "cave in", false},  // the "n" alone leaves it open
+        {"Give In", "CAVE IN", false},  // letter case does not count
+        {"abab", "abaa", true},         // "a" drawn would show at the fourth place as well
+        {"stop", "shop", false},
+        // a line of 7 letters whose first draw shows one letter gets a second
+        {"abcdefg", "axxxxxx", true},
+        {"abcdef", "axxxxx", false},
+        // an inner blank counts as shown, so "a" stays alone
+        {"abc defg", "axx xxxx", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + " / " + c.rival);
+        EXPECT_EQ(StarterLettersRuleOut(c.answer, c.rival), c.ruledOut);
+    }
+}
+
+TEST(PackLintTest, RivalsAreFormsOfTheSameShapeTiedToBothNeighbours) {
+    FakeLexicon lexicon;
+    lexicon.Add(Tie::SharedSense, Sense("wise"), Sense("clever"));
+    lexicon.Add(Tie::DirectAntonym, Sense("clever"), Sense("stupid"));
+    lexicon.Add(Tie::SimilarTo, Sense("wise"), Sense("bright"));
+    lexicon.Add(Tie::IndirectAntonym, Sense("bright"), Sense("stupid"));
+    lexicon.Add(Tie::SharedSense, Sense("wise"), Sense("brainy"));
+    lexicon.Add(Tie::IndirectAntonym, Sense("stupid"), Sense("brainy"));
+    lexicon.Add(Tie::SharedSense, Sense("wise"), Sense("astute"));  // not tied to "stupid"
+    lexicon.Add(Tie::SharedSense, Sense("wise"), Sense("smart"));   // of another length
+    lexicon.Add(Tie::DirectAntonym, Sense("smart"), Sense("stupid"));
+    lexicon.Add(Tie::SharedSense, Sense("wise"), Sense("clover"));  // a synonym of "stupid", not an antonym
+    lexicon.Add(Tie::SharedSense, Sense("clover"), Sense("stupid"));
+    const auto rivals = FindRivals(lexicon, ExtractLinks("03Swise,Sclever,Astupid,"), 1);
+    ASSERT_EQ(rivals.size(), 2u);
+    EXPECT_EQ(rivals[0].text, "bright");
+    EXPECT_TRUE(rivals[0].ruledOutByStarters);
+    EXPECT_EQ(rivals[1].text, "brainy");
+    // the top and bottom lines have none
+    EXPECT_TRUE(FindRivals(lexicon, ExtractLinks("03Swise,Sclever,Astupid,"), 0).empty());
+    EXPECT_TRUE(FindRivals(lexicon, ExtractLinks("03Swise,Sclever,Astupid,"), 2).empty());
+}
+
+TEST(PackLintTest, ARivalPhraseHasItsBlanksWhereTheAnswerHasThemAndABaseFormTiesIt) {
+    FakeLexicon lexicon;
+    lexicon.Add(Tie::DirectAntonym, Sense("resist", 1, 'v'), Sense("give_in", 1, 'v'));
+    lexicon.Add(Tie::SharedSense, Sense("give_in", 1, 'v'), Sense("yield", 1, 'v'));
+    lexicon.Add(Tie::DirectAntonym, Sense("resist", 1, 'v'), Sense("cave_in", 1, 'v'));
+    lexicon.Add(Tie::SharedSense, Sense("cave_in", 1, 'v'), Sense("yield", 1, 'v'));
+    lexicon.Add(Tie::DirectAntonym, Sense("resist", 1, 'v'), Sense("cave-in", 1, 'n'));
+    lexicon.Add(Tie::SharedSense, Sense("cave-in", 1, 'n'), Sense("yield", 1, 'v'));
+    const auto phrases = FindRivals(lexicon, ExtractLinks("03Sresist,Agive in,Syield,"), 1);
+    ASSERT_EQ(phrases.size(), 1u);
+    EXPECT_EQ(phrases[0].text, "cave in");
+    EXPECT_FALSE(phrases[0].ruledOutByStarters);
+
+    // "cloven" is tied to "split" itself and to "cling" as a form of "cleave"
+    lexicon.Add(Tie::SharedSense, Sense("split"), Sense("cleave"));
+    lexicon.Add(Tie::SharedSense, Sense("cleave"), Sense("cling"));
+    lexicon.Add(Tie::SimilarTo, Sense("split"), Sense("cloven"));
+    lexicon.lemmas["cloven"] = {"cloven", "cleave"};
+    const auto forms = FindRivals(lexicon, ExtractLinks("03Ssplit,Scleave,Scling,"), 1);
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(forms[0].text, "cloven");
+}
+
+TEST(PackLintTest, AWordInTwoPuzzlesIsNamedWithItsFirstPlace) {
+    WordRepeatFinder words;
+    EXPECT_TRUE(words.Seen({"hot", "cold", "Cold", "chilly"}, "a.dat", 2).empty());  // twice in one puzzle is no repeat
+    const auto again = words.Seen({"warm", " COLD", "hot"}, "b.dat", 7);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0].first, 1u);
+    EXPECT_EQ(again[0].second.file, "a.dat");
+    EXPECT_EQ(again[0].second.fileLine, 2u);
+    EXPECT_EQ(again[0].second.line, 2);
+    EXPECT_EQ(again[1].first, 2u);
+    EXPECT_EQ(again[1].second.line, 1);
+}
+
 TEST(PackLintTest, LintReportsScoresEachWarningAndTotalsAcrossPacks) {
     FakeLexicon lexicon;
     lexicon.Add(Tie::DirectAntonym, Sense("hot"), Sense("cold"));
     lexicon.Add(Tie::SharedSense, Sense("cold"), Sense("chilly"));
+    lexicon.Add(Tie::IndirectAntonym, Sense("hot"), Sense("cool"));
+    lexicon.Add(Tie::SimilarTo, Sense("cool"), Sense("chilly"));
     lexicon.Add(Tie::DirectAntonym, Sense("sincere"), Sense("insincere"));
     lexicon.Add(Tie::SimilarTo, Sense("insincere"), Sense("hollow", 2));
     lexicon.Add(Tie::SimilarTo, Sense("warm"), Sense("hot", 2));
+    lexicon.Add(Tie::DirectAntonym, Sense("halt"), Sense("go"));
+    lexicon.Add(Tie::SharedSense, Sense("go"), Sense("move"));
     const auto report = Lint(lexicon, {
-        {"a.dat", Pack({"03Shot,Acold,Schilly,", "03Ssincere,Ainsincere,Shollow,"})},
-        {"b.dat", Pack({"03Scold,Ahot,Swarm,", "03Sbig,Slarge,Asmall,"})},
+        Input("a.dat", Pack({"03Shot,Acold,Schilly,", "03Ssincere,Ainsincere,Shollow,"})),
+        Input("b.dat", Pack({"03Scold,Ahot,Swarm,", "03Sbig,Slarge,Asmall,", "03Shalt,Ago,Smove,"})),
     });
     const std::vector<std::string> expected = {
         "a.dat:2: score 2 (rarity 2, length 0, turns 0, indirect 0, unconfirmed 0)",
+        "a.dat:2: line 2 'cold' has rivals: cool",
+        "a.dat:2: the puzzle has no turn of sense",
         "a.dat:3: score 6 (rarity 2, length 2, turns 0, indirect 1, unconfirmed 0)",
         "a.dat:3: line 2: \"sincere\" -A-> \"insincere\" is a giveaway antonym: \"in-\" added",
+        "a.dat:3: the puzzle has no turn of sense",
         "a.dat: 4 links, 4 confirmed (100.0%)",
+        "a.dat: 1 line with rivals (1 rival), 2 puzzles without a turn, 0 repeated words, 0 short lines",
         "b.dat:2: score 7 (rarity 2, length 0, turns 1, indirect 1, unconfirmed 0)",
         "b.dat:2: line 2: \"cold\" -A-> \"hot\" repeats the link at a.dat:2 line 2",
+        "b.dat:2: line 1 'cold' is also in the puzzle at a.dat:2 line 2",
+        "b.dat:2: line 2 'hot' is also in the puzzle at a.dat:2 line 1",
         "b.dat:3: score 9 (rarity 4, length 1, turns 0, indirect 0, unconfirmed 2)",
         "b.dat:3: line 2: \"big\" -S-> \"large\" is not confirmed by WordNet",
         "b.dat:3: line 3: \"large\" -A-> \"small\" is not confirmed by WordNet",
-        "b.dat: 4 links, 2 confirmed (50.0%)",
-        "total: 8 links, 6 confirmed (75.0%)",
+        "b.dat:3: the puzzle has no turn of sense",
+        "b.dat:4: score 2 (rarity 2, length 0, turns 0, indirect 0, unconfirmed 0)",
+        "b.dat:4: line 2 'go' is shorter than 3 characters",
+        "b.dat:4: the puzzle has no turn of sense",
+        "b.dat: 6 links, 4 confirmed (66.7%)",
+        "b.dat: 0 lines with rivals (0 rivals), 2 puzzles without a turn, 2 repeated words, 1 short line",
+        "total: 10 links, 8 confirmed (80.0%)",
+        "total: 1 line with rivals (1 rival), 4 puzzles without a turn, 2 repeated words, 1 short line",
     };
     EXPECT_EQ(report.lines, expected);
-    EXPECT_EQ(report.warnings, 4);
+    EXPECT_EQ(report.warnings, 12);
     EXPECT_FALSE(report.failedCheck);
-    EXPECT_EQ(report.links, 8);
-    EXPECT_EQ(report.confirmed, 6);
+    EXPECT_EQ(report.links, 10);
+    EXPECT_EQ(report.confirmed, 8);
+    EXPECT_EQ(report.counts.rivals, 1);
+    EXPECT_EQ(report.counts.noTurn, 4);
+    EXPECT_EQ(report.counts.repeatedWords, 2);
+    EXPECT_EQ(report.counts.shortLines, 1);
 }
 
 TEST(PackLintTest, APackThatFailsTheCheckIsReportedAsTheCheckReportsIt) {
     FakeLexicon lexicon;
     const std::string bad = Pack({"03Shot,Acold,Schilly,", "03Sa,Sbbb,Sc,"});
-    const auto report = Lint(lexicon, {{"bad.dat", bad}});
+    const auto report = Lint(lexicon, {Input("bad.dat", bad)});
     EXPECT_EQ(report.lines, Check(bad, "bad.dat"));
     EXPECT_TRUE(report.failedCheck);
 
     // the other packs are still linted
-    const auto mixed = Lint(lexicon, {{"bad.dat", bad}, {"good.dat", Pack({"03Shot,Acold,Schilly,", "03Sbig,Slarge,Asmall,"})}});
+    const auto mixed = Lint(lexicon, {Input("bad.dat", bad), Input("good.dat", Pack({"03Shot,Acold,Schilly,", "03Sbig,Slarge,Asmall,"}))});
     EXPECT_TRUE(mixed.failedCheck);
     EXPECT_EQ(mixed.links, 4);
-    EXPECT_EQ(mixed.lines.back(), "total: 4 links, 0 confirmed (0.0%)");
+    EXPECT_EQ(mixed.lines.end()[-2], "total: 4 links, 0 confirmed (0.0%)");
 }
 
 }  // namespace

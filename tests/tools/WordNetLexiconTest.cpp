@@ -62,12 +62,57 @@ TEST_F(WordNetLexiconTest, LinksAreConfirmedDirectlyThroughAStepOrNotAtAll) {
     }
 }
 
-TEST_F(WordNetLexiconTest, AWordReachedAsANounAndLeftAsAVerbTurns) {
-    const auto hidePelt = CheckLink(*lexicon_, {2, "hide", "pelt", false});
-    const auto peltPour = CheckLink(*lexicon_, {3, "pelt", "pour", false});
-    const auto peltHide = CheckLink(*lexicon_, {3, "pelt", "skin", false});
-    EXPECT_EQ(CountTurns({hidePelt, peltPour}) - CountTurns({hidePelt}), 1);
-    EXPECT_EQ(CountTurns({hidePelt, peltHide}) - CountTurns({hidePelt}), 0);
+TEST_F(WordNetLexiconTest, TurnsAreWordsReachedInOneMeaningAndLeftInAnother) {
+    const struct {
+        const char* record;
+        bool turns;
+    } cases[] = {
+        {"03Sshore,Sbank,Srely,", true},   // the land by a river, then a verb
+        {"03Sshore,Sbank,Sslope,", false},
+        {"03Sslow,Afleet,Sarmada,", true},  // fast, then ships
+        {"03Ssquander,Ahusband,Sspouse,", true},
+        {"04Sexit,Aentrance,Senchant,Sbewitch,", true},
+        {"04Sattract,Aput off,Spostpone,Sshelve,", true},
+        {"05Srisky,Asafe,Svault,Shurdle,Sobstacle,", true},
+        {"03Swarm,Shot,Sspicy,", true},
+        // a chain that stays with stopping and moving all the way down
+        {"07Scease,Sstop,Shalt,Ago,Smove,Astay,Sremain,", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const int turns = Assess(*lexicon_, ExtractLinks(c.record)).difficulty.turns;
+        if (c.turns)
+            EXPECT_GE(turns, 1);
+        else
+            EXPECT_EQ(turns, 0);
+    }
+}
+
+TEST_F(WordNetLexiconTest, RivalsAreTheWordsWordNetTiesToBothNeighbours) {
+    const auto rivals = FindRivals(*lexicon_, ExtractLinks("04Shurt,Ssmart,Sclever,Astupid,"), 2);
+    auto find = [&](const char* text) {
+        return std::find_if(rivals.begin(), rivals.end(), [&](const Rival& r) { return r.text == text; });
+    };
+    for (const char* text : {"bright", "brainy"}) {
+        SCOPED_TRACE(text);
+        ASSERT_NE(find(text), rivals.end());
+        EXPECT_TRUE(find(text)->ruledOutByStarters);
+    }
+    EXPECT_EQ(find("smart"), rivals.end());  // another length
+    EXPECT_EQ(find("clever"), rivals.end());  // the answer itself
+    EXPECT_TRUE(FindRivals(*lexicon_, ExtractLinks("03Swarm,Shot,Sspicy,"), 1).empty());
+
+    // a form tied to one neighbour through its base form
+    const auto forms = FindRivals(*lexicon_, ExtractLinks("04Sunite,Asplit,Scleave,Scling,"), 2);
+    EXPECT_TRUE(std::any_of(forms.begin(), forms.end(), [](const Rival& r) { return r.text == "cloven"; }));
+}
+
+TEST_F(WordNetLexiconTest, AnswersAreTheSameAsked_OnceOrAgain) {
+    // what the thesaurus keeps must give what it gave the first time
+    const auto first = CheckLink(*lexicon_, {2, "hide", "pelt", false}).evidence;
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(CheckLink(*lexicon_, {2, "hide", "pelt", false}).evidence, first);
+    EXPECT_EQ(lexicon_->Lemmas("rested"), lexicon_->Lemmas("rested"));
 }
 
 }  // namespace
