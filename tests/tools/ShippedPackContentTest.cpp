@@ -29,7 +29,7 @@ struct Shipped {
     const char* name;
     std::size_t minPhrases;
 };
-constexpr Shipped kPacks[] = {{"PuzzlePack01.dat", 4}, {"PuzzlePack02.dat", 6}};
+constexpr Shipped kPacks[] = {{"PuzzlePack01.dat", 9}, {"PuzzlePack02.dat", 9}};
 
 std::vector<ShippedPuzzle> Read(const char* name) {
     std::ifstream in(std::string(QUORIX_BIN_DIR) + "/" + name, std::ios::binary);
@@ -57,10 +57,10 @@ bool StrictlyAlternates(const Puzzle& p) {
     return true;
 }
 
-// Two words with a blank between them; a hyphenated compound is one word.
+// Two words with a blank or a hyphen between them: "give in", "dead end", "worn-out".
 bool IsTwoWordPhrase(const std::string& text) {
-    const auto blank = text.find(' ');
-    return blank != std::string::npos && blank > 0 && blank + 1 < text.size() && text.find(' ', blank + 1) == std::string::npos;
+    const auto gap = text.find_first_of(" -");
+    return gap != std::string::npos && gap > 0 && gap + 1 < text.size() && text.find_first_of(" -", gap + 1) == std::string::npos;
 }
 
 TEST(ShippedPackContentTest, AtMostHalfThePuzzlesOfEachPackStrictlyAlternate) {
@@ -95,17 +95,28 @@ TEST(ShippedPackContentTest, NoLinkIsUsedTwiceAcrossBothPacks) {
     }
 }
 
-TEST(ShippedPackContentTest, NoWordIsInMoreThanTwoPuzzlesAcrossBothPacks) {
+// A word met in one puzzle gives its answer away in the next, and its turn is no surprise twice.
+TEST(ShippedPackContentTest, NoWordIsInTwoPuzzlesAcrossBothPacks) {
     std::map<std::string, std::set<std::string>> puzzlesOf;
     for (const auto& pack : kPacks)
         for (const auto& p : Read(pack.name))
             for (const auto& text : p.puzzle.texts) puzzlesOf[Lowered(text)].insert(Where(p));
     for (const auto& [word, where] : puzzlesOf) {
-        if (where.size() <= 2) continue;
+        if (where.size() <= 1) continue;
         std::ostringstream places;
         for (const auto& w : where) places << " " << w;
         ADD_FAILURE() << "\"" << word << "\" is in " << where.size() << " puzzles:" << places.str();
     }
+}
+
+// A line of two letters ("go") is found by chance before it is found by its sense.
+TEST(ShippedPackContentTest, MiddleLinesHoldThreeToTwentyCharacters) {
+    for (const auto& pack : kPacks)
+        for (const auto& p : Read(pack.name))
+            for (std::size_t i = 1; i + 1 < p.puzzle.texts.size(); ++i) {
+                const auto& text = p.puzzle.texts[i];
+                EXPECT_TRUE(text.size() >= 3 && text.size() <= 20) << Where(p) << " line " << i + 1 << ": \"" << text << "\"";
+            }
 }
 
 TEST(ShippedPackContentTest, TwoWordPhrasesRunThroughEachPackOneAPuzzleAtMost) {
