@@ -141,9 +141,6 @@ TEST(ShippedPackContentTest, TwoWordPhrasesRunThroughEachPackOneAPuzzleAtMost) {
 
 TEST(ShippedPackContentTest, EachPackRisesByTheLintersDifficultyScore) {
 #ifdef QUORIX_HAVE_WORDNET
-    // The linter now counts a turn where a word is reached in one meaning and left in another;
-    // the packs still stand in the order of the count before. Lift this once they are reordered.
-    GTEST_SKIP() << "the shipped packs are not yet in the order of the corrected turn count";
     std::string error;
     auto lexicon = WordNetLexicon::Open(error);
     ASSERT_TRUE(lexicon) << error;
