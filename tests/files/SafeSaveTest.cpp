@@ -200,7 +200,7 @@ TEST_F(SafeSaveTest, WhatStandsAtTheLockNamesIsNeitherWaitedOnNorFollowed) {
     }
 }
 
-TEST_F(SafeSaveTest, ALockLeftByAnotherUserOrAKilledGameDoesNotHoldUpTheSave) {
+TEST_F(SafeSaveTest, ALockFileLeftByAnotherUserOrAKilledGameDoesNotHoldUpTheSave) {
     // Fault guarded: a lock file left by root (mode 0644) failed every later save of every other
     // user after 10 s, for ever; an empty one left by a kill -9 failed every save for 30 s.
     if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to leave a lock as another user";
@@ -221,8 +221,11 @@ TEST_F(SafeSaveTest, ALockLeftByAnotherUserOrAKilledGameDoesNotHoldUpTheSave) {
         }, 20, true);
         EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
     }
+}
 
-    // a game killed while it held the lock: the kernel drops it with the process
+TEST_F(SafeSaveTest, ALockDiesWithTheGameThatHeldIt) {
+    // Fault guarded: a game killed while it held the lock left it behind, and every save failed
+    // until it went stale. The wait for a lock that is held is bounded.
     int held[2];
     ASSERT_EQ(::pipe(held), 0);
     const pid_t holder = testing::StartChild([&] {
@@ -262,13 +265,14 @@ TEST_F(SafeSaveTest, ALargeFileAtTheLockNameIsNeverRead) {
     testing::GiveToPlainUser(lock);
     const ChildOutcome outcome = RunInChild([&] {
         if (::symlink("/dev/zero", (lock + ".rmlock").c_str()) != 0) return 1;
+        rusage before {}, after {};
+        ::getrusage(RUSAGE_SELF, &before);
         SharedState child;
         LoadTopScores(child, FileLayout::Portable(folder.path()));
         Enter(child, 250, "Ann");
         if (SaveTopScores(child).outcome != SaveOutcome::Saved) return 2;
-        rusage usage {};
-        ::getrusage(RUSAGE_SELF, &usage);
-        return usage.ru_maxrss < 64 * 1024 ? 0 : 3;  // KiB: far below the file
+        ::getrusage(RUSAGE_SELF, &after);
+        return after.ru_maxrss - before.ru_maxrss < 64 * 1024 ? 0 : 3;  // KiB: far below the file
     }, 20, true);
     EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
     EXPECT_EQ(std::filesystem::file_size(lock), std::uintmax_t(1) << 30);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -57,10 +58,11 @@ bool StrictlyAlternates(const Puzzle& p) {
     return true;
 }
 
-// Two words with a blank or a hyphen between them: "give in", "dead end", "worn-out".
+// Two words joined by a blank or by a hyphen: "give up", "small fry", "top-secret".
 bool IsTwoWordPhrase(const std::string& text) {
-    const auto gap = text.find_first_of(" -");
-    return gap != std::string::npos && gap > 0 && gap + 1 < text.size() && text.find_first_of(" -", gap + 1) == std::string::npos;
+    const auto joint = text.find_first_of(" -");
+    return joint != std::string::npos && joint > 0 && joint + 1 < text.size() &&
+           text.find_first_of(" -", joint + 1) == std::string::npos;
 }
 
 TEST(ShippedPackContentTest, AtMostHalfThePuzzlesOfEachPackStrictlyAlternate) {
@@ -95,7 +97,6 @@ TEST(ShippedPackContentTest, NoLinkIsUsedTwiceAcrossBothPacks) {
     }
 }
 
-// A word met in one puzzle gives its answer away in the next, and its turn is no surprise twice.
 TEST(ShippedPackContentTest, NoWordIsInTwoPuzzlesAcrossBothPacks) {
     std::map<std::string, std::set<std::string>> puzzlesOf;
     for (const auto& pack : kPacks)
@@ -137,6 +138,39 @@ TEST(ShippedPackContentTest, TwoWordPhrasesRunThroughEachPackOneAPuzzleAtMost) {
         EXPECT_GE(phrases, pack.minPhrases);
         for (int third = 0; third < 3; ++third) EXPECT_GT(perThird[third], 0u) << "no phrase in third " << third + 1;
     }
+}
+
+TEST(ShippedPackContentTest, EachPackHasNounAndAdjectivePhrasesAndCompoundsBesideVerbPhrases) {
+#ifdef QUORIX_HAVE_WORDNET
+    std::string error;
+    auto lexicon = WordNetLexicon::Open(error);
+    ASSERT_TRUE(lexicon) << error;
+    for (const auto& pack : kPacks) {
+        SCOPED_TRACE(pack.name);
+        std::set<std::string> kinds;
+        for (const auto& p : Read(pack.name)) {
+            const auto& texts = p.puzzle.texts;
+            for (std::size_t i = 1; i + 1 < texts.size(); ++i) {
+                if (!IsTwoWordPhrase(texts[i])) continue;
+                if (texts[i].find('-') != std::string::npos) {
+                    kinds.insert("hyphenated compound");
+                    continue;
+                }
+                std::string form = texts[i];
+                std::replace(form.begin(), form.end(), ' ', '_');
+                for (const auto& lemma : lexicon->Lemmas(form))
+                    for (const auto& sense : lexicon->Senses(lemma)) {
+                        if (sense.sense.pos == 'n') kinds.insert("noun phrase");
+                        if (sense.sense.pos == 'a') kinds.insert("adjective phrase");
+                    }
+            }
+        }
+        for (const char* kind : {"noun phrase", "adjective phrase", "hyphenated compound"})
+            EXPECT_TRUE(kinds.count(kind)) << "no " << kind << " among the two-word lines";
+    }
+#else
+    GTEST_SKIP() << "built without WordNet";
+#endif
 }
 
 TEST(ShippedPackContentTest, EachPackRisesByTheLintersDifficultyScore) {
