@@ -436,8 +436,8 @@ void QtDialogs::Message(QWidget* parent, const QString& text) {
     CentredBox<QMessageBox> box(QMessageBox::NoIcon, QStringLiteral("Quorix"), LineBreaks(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowIcon(AppIcon());
-    // A screen reader reads a dialog's description as it opens.
-    box.setAccessibleDescription(LineBreaks(text));
+    // No description beside the text: a screen reader reads a dialog's text as it opens, and then
+    // its description too, so the text would be heard twice.
     box.exec();
 }
 
@@ -458,7 +458,8 @@ std::optional<QString> QtDialogs::Input(QWidget* parent, const QString& title, c
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setLabelText(LineBreaks(prompt));
     dialog.setTextValue(QString());
-    dialog.setAccessibleDescription(LineBreaks(prompt));
+    // The prompt is the text field's label, read with the field as it takes the focus; as the
+    // dialog's description too, it would be heard twice.
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
