@@ -98,8 +98,11 @@ void RegisterFonts() {
         const char* family;
         const char* file;
     };
+    // The families as fontconfig lists them: asking for each by name would run fontconfig's
+    // substitution rules, which make any family seem present.
+    const QStringList installed = QFontDatabase::families();
     for (const Face& face : {Face{"Tahoma", "tahoma.ttf"}, Face{"MS Sans Serif", "ms_sans_serif.ttf"}}) {
-        if (QFontDatabase::hasFamily(QLatin1String(face.family))) continue;
+        if (installed.contains(QLatin1String(face.family))) continue;
         const QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
                                                     QStringLiteral("wine/fonts/") + QLatin1String(face.file));
         if (!path.isEmpty()) QFontDatabase::addApplicationFont(path);
@@ -111,6 +114,17 @@ void RegisterFonts() {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
+namespace {
+// Whether the family is there, and only as fixed bitmaps. Asked once per family: every look-up by
+// name runs fontconfig's substitution rules, a good part of building a window.
+bool OnlyBitmaps(const QString& family) {
+    static std::map<QString, bool> known;
+    auto [at, added] = known.try_emplace(family, false);
+    if (added) at->second = QFontDatabase::families().contains(family) && !QFontDatabase::isSmoothlyScalable(family);
+    return at->second;
+}
+}  // namespace
+
 QFont NamedFont(const QString& family, double pointSize, bool bold) {
     // The sharpest screen decides: a face that cannot scale must not be chosen for any of them.
     return NamedFont(family, pointSize, bold, qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0);
@@ -120,7 +134,7 @@ QFont NamedFont(const QString& family, double pointSize, bool bold, qreal device
     // A face of fixed bitmaps (the installed MS Sans Serif: one size, no bold) drawn on a scaled
     // screen keeps its 1x glyphs and only their places grow; bold it has not at all. Either way
     // the caption takes the outline face of the same widths, and the 1x look stays the bitmaps'.
-    const bool bitmaps = QFontDatabase::hasFamily(family) && !QFontDatabase::isSmoothlyScalable(family);
+    const bool bitmaps = OnlyBitmaps(family);
     const bool standIn = bitmaps && (bold || !qFuzzyCompare(devicePixelRatio, 1.0));
     QFont font(standIn ? QString::fromLatin1(kScalableSansSerif) : family);
     font.setPixelSize(static_cast<int>(std::lround(pointSize * 96.0 / 72.0)));

@@ -110,6 +110,16 @@ TEST(ShippedPackContentTest, NoWordIsInTwoPuzzlesAcrossBothPacks) {
     }
 }
 
+// A line of two letters ("go") is found by chance before it is found by its sense.
+TEST(ShippedPackContentTest, MiddleLinesHoldThreeToTwentyCharacters) {
+    for (const auto& pack : kPacks)
+        for (const auto& p : Read(pack.name))
+            for (std::size_t i = 1; i + 1 < p.puzzle.texts.size(); ++i) {
+                const auto& text = p.puzzle.texts[i];
+                EXPECT_TRUE(text.size() >= 3 && text.size() <= 20) << Where(p) << " line " << i + 1 << ": \"" << text << "\"";
+            }
+}
+
 TEST(ShippedPackContentTest, TwoWordPhrasesRunThroughEachPackOneAPuzzleAtMost) {
     for (const auto& pack : kPacks) {
         SCOPED_TRACE(pack.name);
@@ -165,9 +175,6 @@ TEST(ShippedPackContentTest, EachPackHasNounAndAdjectivePhrasesAndCompoundsBesid
 
 TEST(ShippedPackContentTest, EachPackRisesByTheLintersDifficultyScore) {
 #ifdef QUORIX_HAVE_WORDNET
-    // The linter now counts a turn where a word is reached in one meaning and left in another;
-    // the packs still stand in the order of the count before. Lift this once they are reordered.
-    GTEST_SKIP() << "the shipped packs are not yet in the order of the corrected turn count";
     std::string error;
     auto lexicon = WordNetLexicon::Open(error);
     ASSERT_TRUE(lexicon) << error;
