@@ -435,6 +435,8 @@ TEST_F(ScreenReaderTest, RepeatKeyTellsTheCurrentLineItsLettersAndTheScoreFromAn
          "Line 2 of 4, synonym of the line above, 5 letters, all hidden. Score 200."},
         {"after a letter, from the selector", [&] { Click(window->LetterButton('a')); }, window->hscrPuzz,
          "Line 2 of 4, synonym of the line above, 5 letters: 1 hidden, a, 3 hidden. Score 218."},
+        {"from the letter row", [] {}, window->LetterButton('b'),
+         "Line 2 of 4, synonym of the line above, 5 letters: 1 hidden, a, 3 hidden. Score 218."},
         {"on the next line, from a button",
          [&] {
              Type("large");
