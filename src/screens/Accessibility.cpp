@@ -258,16 +258,25 @@ Announcer::Announcer(QWidget* parent) : QWidget(new AnnouncementBar(parent)) {
     setFocusPolicy(Qt::NoFocus);
     // A screen reader passes over objects of no size; one pixel that draws nothing is not seen.
     setGeometry(0, 0, 1, 1);
+    // Hidden until it first has something to say: shown with its window, an empty notification
+    // is spoken all the same, and a screen reader then tells the whole window in its place.
+    hide();
 }
 
 void Announcer::Say(const QString& text) {
     if (text.isEmpty()) return;
     const QString old = text_;
     text_ = text;
+    QAccessibleTextUpdateEvent change(this, 0, old, text_);
+    if (isHidden()) {
+        QAccessible::updateAccessibility(&change);
+        show();  // which tells that it is shown, with the text already in place
+        emit Announced(text_);
+        return;
+    }
     // Shown afresh, so that a repeated text is told again too.
     QAccessibleEvent hide(this, QAccessible::ObjectHide);
     QAccessible::updateAccessibility(&hide);
-    QAccessibleTextUpdateEvent change(this, 0, old, text_);
     QAccessible::updateAccessibility(&change);
     QAccessibleEvent name(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&name);

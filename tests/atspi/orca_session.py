@@ -94,9 +94,14 @@ def contains(*parts):
 
 
 def step(name, action, until, checks=(), seconds=WAIT):
+    if game.poll() is not None and name != "quit":
+        failures.append(f"{name}: the game had ended (exit status {game.returncode})")
+        return []
     action()
     said, met = listen(until, seconds)
     transcript.append((name, said))
+    # As it goes, so that a session stopped by its time limit still shows how far it came.
+    print(f"== {name}", *[f"SPEECH OUTPUT: '{s}'" for s in said], sep="\n", flush=True)
     if not met:
         failures.append(f"{name}: the expected speech was not heard")
     for check in (never("notification"), *checks):
@@ -145,8 +150,8 @@ try:
     # The wrong guess stays selected, so the next one typed replaces it.
     step("a right guess", lambda: (type_text("old"), keys("Return")),
          contains("Right! old", "Please enter your name"), [once("Right! old"), once("Please enter your name")])
-    step("the Hall of Fame entry", lambda: (type_text("Ann"), keys("Return")), contains("Hall of Fame entry"),
-         [once("Hall of Fame entry: place 1, Ann")])
+    step("the Hall of Fame entry", lambda: (type_text("Ann"), keys("Return")), contains("Hall of Fame entry", "2. Get Your Name Here"),
+         [once("Hall of Fame entry: place 1, Ann"), once("2. Get Your Name Here")])
     step("back to the game", lambda: keys("Escape"), contains("Your Guess"))
     step("a move", lambda: keys("ctrl+Next"), contains("Puzzle 2 of"), [once("Puzzle 2 of")])
     step("the selector, one step", lambda: keys("shift+Tab", "Right"), contains("Puzzle 3 of"),
@@ -174,7 +179,6 @@ for name, said in transcript:
     lines.append(f"== {name}")
     lines += [f"SPEECH OUTPUT: '{s}'" for s in said]
 text = "\n".join(lines) + "\n"
-print(text, end="")
 if TRANSCRIPT:
     with open(TRANSCRIPT, "w", encoding="utf-8") as out:
         out.write(text)

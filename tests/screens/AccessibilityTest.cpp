@@ -545,6 +545,20 @@ TEST(ScreenReaderDialogs, HallOfFameIsReadOnceRowByRow) {
     EXPECT_EQ(window->child(2)->text(QAccessible::Name), "3. Newcomer, 898.");
 }
 
+// A window's empty announcer, shown with its window, made the screen reader tell the whole window
+// once more in its place.
+TEST(ScreenReaderDialogs, AnAnnouncerStaysHiddenUntilItFirstSpeaks) {
+    SharedState state;
+    frmFame fame(state);
+    fame.show();
+    QAccessibleInterface* announcer = QAccessible::queryAccessibleInterface(fame.announcer());
+    EXPECT_TRUE(announcer->state().invisible);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(fame.announcer()->Bar())->state().invisible);
+    fame.announcer()->Say("Scores cleared.");
+    EXPECT_FALSE(announcer->state().invisible);
+    EXPECT_EQ(announcer->text(QAccessible::Name), "Scores cleared.");
+}
+
 // The intro window stood in the tree as a filler and said only its title; its page was never read.
 TEST(ScreenReaderIntro, ReadsItsPageWhenFirstActiveAndWhenMoreTurnsIt) {
     SharedState state;
