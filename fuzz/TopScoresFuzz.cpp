@@ -5,10 +5,14 @@
 // must give the same table.
 //
 // Input: two bytes giving the length of the file, the file, one byte of flags (bit 0: another
-// game saves before this one, its file taken from the end of the input), then the changes.
+// game saves before this one, its file taken from the end of the input; bit 1: a stale lock
+// file of the flags' own bytes lies beside it, left by an earlier version; bit 2: a pipe stands
+// at the lock's name instead), then the changes.
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -175,7 +179,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    // Nothing at the lock's name holds the save up: no lock can go stale, and what cannot serve
+    // as a lock file is replaced by one.
+    const std::string lock = path + ".lock";
+    std::error_code ignored;
+    std::filesystem::remove(lock, ignored);
+    if (flags & 2) quorix::fuzz::WriteBytes(lock, std::string(flags, 'x') + "\nquorix\n");
+    if (flags & 4) {
+        std::filesystem::remove(lock, ignored);
+        Require(::mkfifo(lock.c_str(), 0600) == 0, "pipe planted");
+    }
     Require(SaveTopScores(state).outcome == SaveOutcome::Saved, "a save into a regular file succeeds");
+    struct stat info {};
+    Require(::lstat(lock.c_str(), &info) == 0 && S_ISREG(info.st_mode), "a regular lock file stays in place");
     const std::string saved = quorix::fuzz::ReadBytes(path);
     Require(saved == ModelText(expected), "the save writes this run's changes onto the file as it is");
     if (!(flags & 1)) Require(saved == TopScoresText(state.TopScoreTable), "an untouched file gets the table shown");

@@ -27,6 +27,9 @@ if $tests; then
   packages+=(xvfb dbus at-spi2-core python3-pyatspi)
   # the keyboard-only play: a window manager that gives windows the focus, xdotool to type, xprop
   packages+=(openbox xdotool x11-utils)
+  # the scripted screen reader session: the screen reader and the speech server with its
+  # espeak-ng voice (xdpyinfo of x11-utils tells when the X server is up)
+  packages+=(orca speech-dispatcher espeak-ng speech-dispatcher-espeak-ng)
 fi
 # The install and package test: validators, a virtual display to play on, the package tools.
 if $tests || $shots; then

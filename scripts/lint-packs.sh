@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Lints the shipped packs as a build encoded them and prints their totals: how many links WordNet
-# confirms, and the lines with rival answers, puzzles without a turn, repeated words and short
-# lines. Not --strict: some sound links are missing from WordNet. Usage: lint-packs.sh [BUILD_DIR]
+# Lints the shipped packs as a build encoded them, with --strict: every link WordNet confirms, no
+# giveaway or repeated link, no rival answer, no word in two puzzles, no short line and a turn in
+# every puzzle. Prints their totals; on any warning, prints the warnings and fails.
+# Usage: lint-packs.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin="${1:-build}/bin"
-out=$("$bin/quorix-pack" lint "$bin"/PuzzlePack01.dat "$bin"/PuzzlePack02.dat)
+if ! out=$("$bin/quorix-pack" lint --strict "$bin"/PuzzlePack01.dat "$bin"/PuzzlePack02.dat); then
+  grep -vE ': score [0-9]+ \(' <<<"$out" >&2 || true
+  echo "lint-packs: the shipped packs have warnings (above)" >&2
+  exit 1
+fi
 grep -E ' links, [0-9]+ confirmed | with rivals ' <<<"$out"

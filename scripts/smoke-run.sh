@@ -7,20 +7,18 @@
 # game ended with status 0 and that the Hall of Fame and the settings landed in the per-user places
 # and nothing in the install tree.
 #
-#   scripts/smoke-run.sh PREFIX [--by-signal] [--shots FOLDER]
+#   scripts/smoke-run.sh PREFIX [--by-signal]
 #
 # PREFIX is where the game is installed (bin/quorix, or games/quorix as Debian keeps it, and
-# share/quorix/). With --shots, pictures of
-# the intro, a puzzle in play, the Hall of Fame and Game Options are written into FOLDER.
-# Needs Xvfb, xdotool and ImageMagick's import (for --shots).
+# share/quorix/). The README's pictures come from scripts/screenshots.sh, a player's game.
+# Needs Xvfb and xdotool.
 set -euo pipefail
 
 prefix=$(cd "$1" && pwd)
 shift
-shots="" by_signal=""
+by_signal=""
 while [ $# -gt 0 ]; do
   case $1 in
-    --shots) shots=$(mkdir -p "$2" && cd "$2" && pwd); shift 2 ;;
     --by-signal) by_signal=yes; shift ;;
     *) echo "smoke-run: unknown option $1" >&2; exit 2 ;;
   esac
@@ -97,12 +95,10 @@ keys() {
   xdotool windowfocus --sync "$window"
   xdotool "$@"
 }
-shot() { [ -z "$shots" ] || import -window "$1" "$shots/$2.png"; }
 settle() { sleep 0.3; }
 
 intro=$(wait_window '^Quorix$')
 settle
-shot "$intro" intro
 keys "$intro" key alt+p
 wait_gone '^Quorix$' "$intro"
 
@@ -119,7 +115,6 @@ for ((line = 1; line < last; line++)); do
   if [ "$line" -eq 1 ]; then
     keys "$board" type --delay 30 "${answer:0:$(((${#answer} + 1) / 2))}"
     settle
-    shot "$board" puzzle
     keys "$board" key ctrl+a BackSpace
   fi
   keys "$board" type --delay 30 "$answer"
@@ -132,7 +127,6 @@ keys "$ask" type --delay 30 "Smoke Tester"
 keys "$ask" key Return
 fame=$(wait_window '^Top-Ten Scores')
 settle
-shot "$fame" fame
 keys "$fame" key alt+r
 wait_gone '^Top-Ten Scores' "$fame"
 
@@ -143,7 +137,6 @@ settle
 xdotool mousemove --window "$options" 60 40 click 1
 keys "$options" key End
 settle
-shot "$options" options
 keys "$options" key alt+o
 wait_gone '^Game Options$' "$options"
 

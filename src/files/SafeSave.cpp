@@ -47,6 +47,7 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 WholeFileWriter::~WholeFileWriter() { Abandon(); }
 
 void WholeFileWriter::Abandon() {
+    buffer_.clear();
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
@@ -67,19 +68,28 @@ std::error_code WholeFileWriter::Open(const std::string& path) {
 std::error_code WholeFileWriter::Write(std::string_view bytes) {
     if (failed_) return failed_;
     if (fd_ < 0) return failed_ = std::make_error_code(std::errc::bad_file_descriptor);
-    while (!bytes.empty()) {
+    // gathered, so that a file written a line at a time costs few system calls
+    buffer_.append(bytes);
+    return buffer_.size() >= kBuffer ? Flush() : std::error_code();
+}
+
+std::error_code WholeFileWriter::Flush() {
+    std::string_view bytes = buffer_;
+    while (!bytes.empty() && !failed_) {
         const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return failed_ = LastSystemError();
+        if (written < 0) failed_ = LastSystemError();
         // a write that takes nothing would loop for ever; the system calls that a full disk
-        if (written == 0) return failed_ = std::make_error_code(std::errc::no_space_on_device);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        else if (written == 0) failed_ = std::make_error_code(std::errc::no_space_on_device);
+        else bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return {};
+    buffer_.clear();
+    return failed_;
 }
 
 std::error_code WholeFileWriter::Commit(std::optional<mode_t> mode) {
     if (!failed_ && fd_ < 0) failed_ = std::make_error_code(std::errc::bad_file_descriptor);
+    if (!failed_) Flush();
     // Only the permission bits: set-user-ID and set-group-ID bits of a planted file must not
     // reach a file that root writes.
     if (!failed_ && ::fchmod(fd_, mode.value_or(NewFileMode()) & 0777) != 0) failed_ = LastSystemError();

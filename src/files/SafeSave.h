@@ -43,9 +43,12 @@ public:
     std::error_code Commit(std::optional<mode_t> mode);
 
 private:
+    static constexpr std::size_t kBuffer = 64 * 1024;
     void Abandon();
+    std::error_code Flush();
     int fd_ = -1;
     std::string path_, temporary_;
+    std::string buffer_;
     std::error_code failed_;  // the first write error: nothing after it is committed
 };
 

@@ -44,27 +44,42 @@ QString PlacedLetters(const Game& game, const PuzzleLine& line) {
     return placed.join(QLatin1Char(' '));
 }
 
-// "5 letters: blank a blank blank blank", or for a Scrambled line "5 letters, scrambled: ...".
+// A run of hidden letters is told by its length, not letter by letter: "l, 3 hidden, e".
+QString FixedName(char c) {
+    switch (c) {
+    case ' ': return QStringLiteral("space");
+    case '-': return QStringLiteral("hyphen");
+    case ';': return QStringLiteral("semicolon");
+    default: return QString(QChar(static_cast<unsigned char>(c)));
+    }
+}
+
+// "5 letters, all hidden", "5 letters: l, 3 hidden, e", or for a Scrambled line
+// "5 letters, scrambled: r a g l e".
 QString LineContent(const Game& game, int n) {
     const PuzzleLine& line = game.Lines[n];
     if (Whole(line)) return Word(line);
     const std::string answer = Unspread(line.Answer);
     QString text = Letters(LetterCount(answer));
-    const bool scrambled = game.State().GameType == kScrambled;
-    if (scrambled) text += QStringLiteral(", scrambled");
-    text += QStringLiteral(": ") + SpokenCharacters(Unspread(line.Display));
-    if (scrambled && n == game.CurrentLine) {
-        const QString placed = PlacedLetters(game, line);
-        if (!placed.isEmpty()) text += QStringLiteral("; in place: ") + placed;
+    const std::string display = Unspread(line.Display);
+    if (game.State().GameType == kScrambled) {
+        text += QStringLiteral(", scrambled: ") + SpokenCharacters(display);
+        if (n == game.CurrentLine) {
+            const QString placed = PlacedLetters(game, line);
+            if (!placed.isEmpty()) text += QStringLiteral("; in place: ") + placed;
+        }
+        return text;
     }
-    return text;
+    return text + HiddenPattern(display);
 }
 
 // What follows a finished line: the next line, or the end of the puzzle.
+QString Solved(const Game& game) {
+    return QStringLiteral("Puzzle solved, %1. Control+Page Down goes to the next puzzle.").arg(Score(game.PuzzleScore));
+}
+
 QString WhatNext(const Game& game) {
-    if (game.CurrentLine >= game.LineCount)
-        return QStringLiteral("Puzzle solved, %1. Control+Page Down goes to the next puzzle.")
-            .arg(Score(game.PuzzleScore));
+    if (game.CurrentLine >= game.LineCount) return Solved(game);
     const PuzzleLine& next = game.Lines[game.CurrentLine];
     return QStringLiteral("Next line: %1, %2").arg(Relation(next), LineContent(game, game.CurrentLine));
 }
@@ -98,6 +113,28 @@ QString SpokenCharacters(std::string_view plain) {
     return spoken.join(QLatin1Char(' '));
 }
 
+QString HiddenPattern(std::string_view plain) {
+    QStringList parts;
+    int hidden = 0;
+    bool shown = false;
+    auto endRun = [&] {
+        if (hidden > 0) parts << QStringLiteral("%1 hidden").arg(hidden);
+        hidden = 0;
+    };
+    for (const char c : plain) {
+        if (c == '_') {
+            ++hidden;
+            continue;
+        }
+        endRun();
+        parts << FixedName(c);
+        if (!IsFixedCharacter(c)) shown = true;
+    }
+    endRun();
+    if (!shown && !std::any_of(plain.begin(), plain.end(), IsFixedCharacter)) return QStringLiteral(", all hidden");
+    return QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+}
+
 QString LineName(const Game& game, int n) {
     if (n < 1 || n > game.LineCount || n > kMaxLines) return {};
     QString name = QStringLiteral("Line %1 of %2").arg(n).arg(game.LineCount);
@@ -107,15 +144,36 @@ QString LineName(const Game& game, int n) {
     return name + (Whole(game.Lines[n]) ? QStringLiteral(": ") : QStringLiteral(", ")) + LineContent(game, n);
 }
 
-QString PuzzleSummary(const Game& game) {
+namespace {
+
+// The puzzle's head and the lines wanted: all of them, or only the first, the current and the last.
+QString Reading(const Game& game, bool everyLine) {
     const SharedState& state = game.State();
     const QString puzzle = QStringLiteral("Puzzle %1 of %2").arg(state.CurrentPuzzle + 1).arg(state.PuzzleCount);
     const int count = std::min<int>(game.LineCount, kMaxLines);
     if (count < 1) return puzzle + QStringLiteral(": no lines to play.");
     QStringList parts;
     parts << QStringLiteral("%1, %2 lines, %3").arg(puzzle).arg(count).arg(Score(game.PuzzleScore));
-    for (int n = 1; n <= count; ++n) parts << LineName(game, n);
+    for (int n = 1; n <= count; ++n)
+        if (everyLine || n == 1 || n == count || (n == game.CurrentLine && Playing(game))) parts << LineName(game, n);
     return parts.join(QStringLiteral(". ")) + QLatin1Char('.');
+}
+
+}  // namespace
+
+QString PuzzleSummary(const Game& game) { return Reading(game, false); }
+
+QString EveryLine(const Game& game) { return Reading(game, true); }
+
+QString WhereAmI(const Game& game) {
+    if (game.LineCount < 1) return Reading(game, false);
+    if (!Playing(game)) return Solved(game);
+    const int n = game.CurrentLine;
+    return QStringLiteral("Line %1 of %2, %3 of the line above, %4. Score %5.")
+        .arg(n)
+        .arg(game.LineCount)
+        .arg(Relation(game.Lines[n]), LineContent(game, n))
+        .arg(game.PuzzleScore);
 }
 
 QString FameEntryAnnouncement(const SharedState& state, long long score) {
@@ -187,22 +245,38 @@ QString Announcement(PlayerAction action, char letter, const GameBefore& before,
 
 // --- The announcer ----------------------------------------------------------------------------
 
-Announcer::Announcer(QWidget* parent) : QWidget(parent) {
+AnnouncementBar::AnnouncementBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("AnnouncementBar"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 1, 1);
+}
+
+Announcer::Announcer(QWidget* parent) : QWidget(new AnnouncementBar(parent)) {
     setObjectName(QStringLiteral("Announcer"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     // A screen reader passes over objects of no size; one pixel that draws nothing is not seen.
     setGeometry(0, 0, 1, 1);
+    // Hidden until it first has something to say: shown with its window, an empty notification
+    // is spoken all the same, and a screen reader then tells the whole window in its place.
+    hide();
 }
 
 void Announcer::Say(const QString& text) {
     if (text.isEmpty()) return;
     const QString old = text_;
     text_ = text;
+    QAccessibleTextUpdateEvent change(this, 0, old, text_);
+    if (isHidden()) {
+        QAccessible::updateAccessibility(&change);
+        show();  // which tells that it is shown, with the text already in place
+        emit Announced(text_);
+        return;
+    }
     // Shown afresh, so that a repeated text is told again too.
     QAccessibleEvent hide(this, QAccessible::ObjectHide);
     QAccessible::updateAccessibility(&hide);
-    QAccessibleTextUpdateEvent change(this, 0, old, text_);
     QAccessible::updateAccessibility(&change);
     QAccessibleEvent name(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&name);
@@ -306,6 +380,10 @@ QAccessibleInterface* GameInterfaces(const QString& className, QObject* object) 
         return new GameWindowAccessible(static_cast<frmQuorix*>(object));
     if (className == QLatin1String("quorix::screens::Announcer"))
         return new AnnouncerAccessible(static_cast<Announcer*>(object));
+    if (className == QLatin1String("quorix::screens::AnnouncementBar"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StatusBar);
+    if (className == QLatin1String("quorix::screens::frmQuorixIntro"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     // Asked for while it is still being built, before it has its name: the window is its parent.
     if (className == QLatin1String("QScrollBar") && qobject_cast<frmQuorix*>(object->parent()) != nullptr)
         return new PuzzleSelectorAccessible(static_cast<QScrollBar*>(object));

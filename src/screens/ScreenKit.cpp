@@ -98,8 +98,11 @@ void RegisterFonts() {
         const char* family;
         const char* file;
     };
+    // The families as fontconfig lists them: asking for each by name would run fontconfig's
+    // substitution rules, which make any family seem present.
+    const QStringList installed = QFontDatabase::families();
     for (const Face& face : {Face{"Tahoma", "tahoma.ttf"}, Face{"MS Sans Serif", "ms_sans_serif.ttf"}}) {
-        if (QFontDatabase::hasFamily(QLatin1String(face.family))) continue;
+        if (installed.contains(QLatin1String(face.family))) continue;
         const QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
                                                     QStringLiteral("wine/fonts/") + QLatin1String(face.file));
         if (!path.isEmpty()) QFontDatabase::addApplicationFont(path);
@@ -111,16 +114,27 @@ void RegisterFonts() {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
+namespace {
+// Whether the family is there, and only as fixed bitmaps. Asked once per family: every look-up by
+// name runs fontconfig's substitution rules, a good part of building a window.
+bool OnlyBitmaps(const QString& family) {
+    static std::map<QString, bool> known;
+    auto [at, added] = known.try_emplace(family, false);
+    if (added) at->second = QFontDatabase::families().contains(family) && !QFontDatabase::isSmoothlyScalable(family);
+    return at->second;
+}
+}  // namespace
+
 QFont NamedFont(const QString& family, double pointSize, bool bold) {
     // The sharpest screen decides: a face that cannot scale must not be chosen for any of them.
     return NamedFont(family, pointSize, bold, qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0);
 }
 
 QFont NamedFont(const QString& family, double pointSize, bool bold, qreal devicePixelRatio) {
-    // A face of fixed bitmaps (the installed MS Sans Serif: one size, no bold) drawn on a scaled
+    // A face of fixed bitmaps (the installed MS Sans Serif: three sizes, no bold) drawn on a scaled
     // screen keeps its 1x glyphs and only their places grow; bold it has not at all. Either way
     // the caption takes the outline face of the same widths, and the 1x look stays the bitmaps'.
-    const bool bitmaps = QFontDatabase::hasFamily(family) && !QFontDatabase::isSmoothlyScalable(family);
+    const bool bitmaps = OnlyBitmaps(family);
     const bool standIn = bitmaps && (bold || !qFuzzyCompare(devicePixelRatio, 1.0));
     QFont font(standIn ? QString::fromLatin1(kScalableSansSerif) : family);
     font.setPixelSize(static_cast<int>(std::lround(pointSize * 96.0 / 72.0)));
@@ -422,8 +436,8 @@ void QtDialogs::Message(QWidget* parent, const QString& text) {
     CentredBox<QMessageBox> box(QMessageBox::NoIcon, QStringLiteral("Quorix"), LineBreaks(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowIcon(AppIcon());
-    // A screen reader reads a dialog's description as it opens.
-    box.setAccessibleDescription(LineBreaks(text));
+    // No description beside the text: a screen reader reads a dialog's text as it opens, and then
+    // its description too, so the text would be heard twice.
     box.exec();
 }
 
@@ -444,7 +458,8 @@ std::optional<QString> QtDialogs::Input(QWidget* parent, const QString& title, c
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setLabelText(LineBreaks(prompt));
     dialog.setTextValue(QString());
-    dialog.setAccessibleDescription(LineBreaks(prompt));
+    // The prompt is the text field's label, read with the field as it takes the focus; as the
+    // dialog's description too, it would be heard twice.
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -183,7 +183,7 @@ void frmFame::ShowScores() {
 
 QList<QWidget*> frmFame::AccessibleChildren() const {
     QList<QWidget*> children(rows_.begin(), rows_.end());
-    children << cmdClearHF << cmdReturn << announcer_;
+    children << cmdClearHF << cmdReturn << announcer_->Bar();
     return children;
 }
 

@@ -37,7 +37,8 @@ public:
     QLabel* lblNum = nullptr;
     QLabel* Label2 = nullptr;
 
-    // What a screen reader meets, in reading order: the ten rows, the two buttons, the announcer.
+    // What a screen reader meets, in reading order: the ten rows, the two buttons, the announcer
+    // in its bar.
     QList<QWidget*> AccessibleChildren() const;
     Announcer* announcer() const { return announcer_; }
 

@@ -79,8 +79,10 @@ frmOptions::frmOptions(SharedState& state, FileLayout layout, QWidget* parent)
 
     lbxPacks = new QListWidget(this);
     lbxPacks->setObjectName("lbxPacks");
-    // The heading above the list is a label of its own; the list carries the name itself.
+    // The list carries its heading's name, and the heading is tied to the list, so that a screen
+    // reader does not read it once more as a label standing alone.
     lbxPacks->setAccessibleName(QStringLiteral("Puzzle Pack"));
+    Label1->setBuddy(lbxPacks);
     lbxPacks->setSelectionMode(QAbstractItemView::SingleSelection);
     lbxPacks->setSortingEnabled(true);
     lbxPacks->setFont(NamedFont("MS Sans Serif", 8.25, false));

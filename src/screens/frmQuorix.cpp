@@ -274,8 +274,15 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     // A stray scroll over the selector would silently abandon the puzzle in play.
     IgnoreWheel(hscrPuzz);
     connect(hscrPuzz, &QScrollBar::valueChanged, this, [this](int value) {
+        // The set-up sends the focus to the guess box; a player moving the selector by its keys
+        // goes on moving it, so there it stays.
+        const bool byKeys = hscrPuzz->hasFocus();
         Begin(PlayerAction::Move);
         game_.SetPuzzValue(value);
+        if (byKeys) {
+            focusRequestsSeen_ = game_.board.FocusRequests;
+            if (!hscrPuzz->hasFocus()) hscrPuzz->setFocus(Qt::OtherFocusReason);
+        }
         CopyBoard();
         Announce();
     });
@@ -289,6 +296,11 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     connect(next, &QShortcut::activated, this, &frmQuorix::NextPuzzle);
     auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this);
     connect(previous, &QShortcut::activated, this, &frmQuorix::PreviousPuzzle);
+    // Where the player is, again, from wherever the focus is; with Shift, every line.
+    auto* whereAmI = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    connect(whereAmI, &QShortcut::activated, this, [this] { announcer_->Say(WhereAmI(game_)); });
+    auto* everyLine = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2), this);
+    connect(everyLine, &QShortcut::activated, this, [this] { announcer_->Say(EveryLine(game_)); });
 
     backdrop_->lower();
     CopyBoard();
@@ -463,12 +475,19 @@ void frmQuorix::UpdateLineDescriptions() {
         QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
         QAccessible::updateAccessibility(&reorder);
     }
+    // A screen reader speaks the new name of the focused control, and on the selector the move's
+    // own announcement already says it: the new name is told when the focus comes back.
+    if (!hscrPuzz->hasFocus()) UpdateSelectorName();
+}
+
+// Told before the selector's focus event, so that a screen reader caches the new name but does
+// not speak it twice.
+void frmQuorix::UpdateSelectorName() {
     const QString selector = QStringLiteral("%1/%2").arg(hscrPuzz->value()).arg(hscrPuzz->maximum());
-    if (selector != selectorName_) {
-        selectorName_ = selector;
-        QAccessibleEvent renamed(hscrPuzz, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&renamed);
-    }
+    if (selector == selectorName_) return;
+    selectorName_ = selector;
+    QAccessibleEvent renamed(hscrPuzz, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
 }
 
 void frmQuorix::UpdateRelationMarks() {
@@ -495,7 +514,7 @@ QList<QWidget*> frmQuorix::AccessibleChildren() const {
     children << lblLttrs;
     for (QPushButton* button : cmdLetters) children << button;
     children << lblSolved << txtGuess << cmdCheck << cmdReveal << cmdOpts << cmdFame << cmdHelp << cmdExit
-             << announcer_;
+             << announcer_->Bar();
     return children;
 }
 
@@ -540,6 +559,7 @@ bool frmQuorix::OverlayToolTip(QEvent* event) {
 }
 
 bool frmQuorix::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == hscrPuzz && event->type() == QEvent::FocusIn) UpdateSelectorName();
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int letter = LetterIndexOf(watched);

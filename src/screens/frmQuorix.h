@@ -106,6 +106,7 @@ private:
     void cmdFameClick();
     void cmdHelpClick();
     void UpdateLineDescriptions();
+    void UpdateSelectorName();
     int LetterIndexOf(const QObject* object) const;  // -1 for anything but a letter button
     void UpdateLetterStop();
     void FocusLetter(int k);

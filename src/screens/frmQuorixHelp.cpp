@@ -220,10 +220,12 @@ void frmQuorixHelp::FillTopics() {
     const auto& topics = HelpTopics();
     for (int i = 0; i < kHelpTopicCount; ++i) {
         const QString title = QString::fromLatin1(topics[i].Title);
-        if (i < lbxTopics->count())
-            lbxTopics->item(i)->setText(title);
-        else
-            lbxTopics->addItem(title);
+        if (i >= lbxTopics->count()) lbxTopics->addItem(QString());
+        QListWidgetItem* item = lbxTopics->item(i);
+        item->setText(title);
+        // A screen reader reads the chosen entry, and with it its description: the topic's text,
+        // which the text panel beside the list shows but nobody reads out.
+        item->setData(Qt::AccessibleDescriptionRole, ShownText(topics[i].Text));
     }
     tbxText->setText(TopicText(0));
     lbxTopics->setCurrentRow(0);

@@ -1,9 +1,11 @@
 #include "frmQuorixIntro.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <array>
 
+#include "Accessibility.h"
 #include "ScreenKit.h"
 #include "Settings.h"
 
@@ -75,6 +77,7 @@ QLabel* MakeTitlePiece(QWidget* parent, const char* objectName, int left, int wi
 }  // namespace
 
 frmQuorixIntro::frmQuorixIntro(SharedState& state, QWidget* parent) : QWidget(parent), state_(state) {
+    InstallAccessibleInterfaces();
     backdrop_ = SetUpWindow(this, "frmQuorixIntro", "Quorix", false, kOuterWidth, kOuterHeight);
 
     // Built back to front, so that each control is raised above the ones before it.
@@ -115,6 +118,7 @@ frmQuorixIntro::frmQuorixIntro(SharedState& state, QWidget* parent) : QWidget(pa
     cmdMore = MakeIntroButton(this, "cmdMore", "&More", 4360);
     picbrdbck = MakePictureBox(this, "picbrdbck", 240, 2400, 1410, 1365);
     picbrdbck->setPixmap(BoardTile());
+    announcer_ = new Announcer(this);
 
     for (QWidget* control : std::initializer_list<QWidget*>{Label6, Label10, Label11, Label12, Label1, label100,
                                                              Label3, Label4, lblquit, lblCopyR, cmdPlay, cmdHelp,
@@ -131,7 +135,12 @@ frmQuorixIntro::frmQuorixIntro(SharedState& state, QWidget* parent) : QWidget(pa
         emit InstructionsRequested();
         NextIntroPage();
     });
-    connect(cmdMore, &QPushButton::clicked, this, [this] { NextIntroPage(); });
+    // More leaves the focus on itself, so nothing else would tell the new page. Instructions moves the
+    // page too, but the player is in Help by then.
+    connect(cmdMore, &QPushButton::clicked, this, [this] {
+        NextIntroPage();
+        SayPage();
+    });
     connect(cmdQuit, &QPushButton::clicked, this, &frmQuorixIntro::QuitRequested);
 
     // Load.
@@ -147,6 +156,18 @@ void frmQuorixIntro::NextIntroPage() {
     const IntroPageContent& page = IntroPageText(state_.IntroPage == 1 ? 1 : state_.IntroPage == 2 ? 2 : 3);
     SetTextColour(lblquit, page.Colour);
     lblquit->setText(ShownText(page.Text));
+}
+
+void frmQuorixIntro::SayPage() { announcer_->Say(lblquit->text().simplified()); }
+
+// The page is told once the window is active: a screen reader speaks the window as it activates,
+// which would cut the page short.
+bool frmQuorixIntro::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !pageTold_) {
+        pageTold_ = true;
+        SayPage();
+    }
+    return QWidget::event(event);
 }
 
 }  // namespace quorix::screens

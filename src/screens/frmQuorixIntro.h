@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace quorix::screens {
 
+class Announcer;
 class Backdrop;
 
 struct IntroPageContent {
@@ -34,6 +35,10 @@ public:
 
     // Moves IntroPage on (1, 2, 3, 1, ...) and shows that page in lblquit.
     void NextIntroPage();
+
+    // Tells a screen reader the page on view; the window does so when it is first active and
+    // when More turns the page.
+    Announcer* announcer() const { return announcer_; }
 
     QLabel* picbrdbck = nullptr;
     QPushButton* cmdMore = nullptr;
@@ -57,9 +62,16 @@ signals:
     void InstructionsRequested();
     void QuitRequested();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    void SayPage();
+
     SharedState& state_;
     Backdrop* backdrop_ = nullptr;
+    Announcer* announcer_ = nullptr;
+    bool pageTold_ = false;
 };
 
 }  // namespace quorix::screens

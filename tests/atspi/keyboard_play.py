@@ -8,7 +8,8 @@ ROW types each letter into the letter row, entered once with Tab from Your Guess
 only way a game without the row offers: Tab from Your Guess along the letter buttons to the
 letter, then Space, the focus going back to Your Guess after every letter. PUZZLE counts from 1;
 the game starts on puzzle 1 and goes on with Ctrl+Page Down. ANSWER is the current line's word,
-whose letters are pressed in order, each once, leaving out those a Hidden line already shows. Prints the count; exits 1 when the line is not solved, or
+whose letters are pressed in order, each once, leaving out those whose buttons are hidden (the
+starter letters a line shows). Prints the count; exits 1 when the line is not solved, or
 not within MAX_PRESSES."""
 
 import subprocess
@@ -96,7 +97,17 @@ game = wait_for("active game window", lambda: find(app, lambda o: o.getRoleName(
                                                    and o.childCount > 30 and active(o), 0))
 for _ in range(puzzle - 1):
     key("ctrl+Next")
-wait_for(f"puzzle {puzzle}", lambda: find(game, lambda o: o.getRoleName() == "label" and o.name == f"Puzzle # {puzzle}"))
+
+
+def on_puzzle(node):
+    if node.getRoleName() == "label" and node.name == f"Puzzle # {puzzle}":
+        return True
+    if node.getRoleName() == "slider":  # the puzzle selector counts from 1
+        return round(node.queryValue().currentValue) == puzzle
+    return False
+
+
+wait_for(f"puzzle {puzzle}", lambda: find(game, on_puzzle, 0) and True or None)
 
 
 def children():
@@ -141,15 +152,14 @@ presses = {"Tab": 0, "Space": 0, "letter": 0}
 solved = False
 
 
-# The letters a Hidden line already shows (starter letters, or found): "4 letters: l blank blank blank".
-def shown_letters(name):
-    if name is None or ", scrambled" in name or ": " not in name:
-        return set()
-    return {c for c in name.rsplit(": ", 1)[1].split(" ") if len(c) == 1}
+# A letter the line already shows (a starter letter) has its button hidden, like a used one.
+def unused(letter):
+    return any(c is not None and c.getRoleName() == "push button" and c.name == f"Letter {letter}" and showing(c)
+               for c in children())
 
 
 for letter in dict.fromkeys(answer):  # each letter once, in the order of the word
-    if letter in shown_letters(current_line()):
+    if not unused(letter):
         continue
     if mode == "WALK":
         while focused() != f"Letter {letter}":

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "PackFile.h"
 #include "Settings.h"
 #include "TempFolder.h"
 #include "Text.h"
@@ -86,6 +87,50 @@ TEST_F(FileLayoutTest, TheProgramFolderTellsPortableFromInstalled) {
         EXPECT_EQ(layout.PackFolders, c.packFolders);
         EXPECT_EQ(layout.ScoresFolder, c.scores);
         EXPECT_EQ(layout.ScoresSeedFolder, c.seed);
+    }
+}
+
+TEST_F(FileLayoutTest, TheSettingsFileIsWhereItAlwaysWas) {
+    const struct {
+        const char* what;
+        LayoutEnvironment environment;
+        std::string settings;
+    } cases[] = {
+        {"home", {root.file("home"), "", ""}, Dir("home/.config/Quorix") + "Quorix.conf"},
+        {"XDG_CONFIG_HOME", {root.file("home"), "", "", root.file("config")}, Dir("config/Quorix") + "Quorix.conf"},
+        {"a relative XDG_CONFIG_HOME is not a base folder", {root.file("home"), "", "", "config"},
+         Dir("home/.config/Quorix") + "Quorix.conf"},
+        {"no home", {"", "", ""}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FindFileLayout(Dir("portable"), c.environment, Writable).SettingsPath, c.settings);
+        EXPECT_EQ(FindFileLayout(Dir("prefix/bin"), c.environment, Writable).SettingsPath, c.settings);
+    }
+}
+
+TEST_F(FileLayoutTest, OnlyARegularFileIsAPackToTheLayoutAndTheSettings) {
+    // Fault guarded: a pipe named like a pack counted as the chosen pack for the settings, which
+    // the layout and the reader did not take for one.
+    const std::string folder = Dir("shared");
+    fs::create_directories(folder);
+    ASSERT_EQ(::mkfifo((folder + "PuzzlePack02.dat").c_str(), 0600), 0);
+    fs::create_directory(folder + "PuzzlePack03.dat");
+    EXPECT_FALSE(HoldsPacks(folder));
+    Pack("portable", "PuzzlePack04.dat", kSmallPack);
+    fs::create_symlink(Dir("portable") + "PuzzlePack04.dat", folder + "PuzzlePack04.dat");  // links are followed
+    EXPECT_TRUE(HoldsPacks(folder));
+
+    const FileLayout layout = FileLayout::Portable(folder);
+    for (const std::string name : {"PuzzlePack02.dat", "PuzzlePack03.dat", "PuzzlePack04.dat"}) {
+        SCOPED_TRACE(name);
+        const bool pack = name == "PuzzlePack04.dat";
+        MemorySettingsStore store;
+        SharedState state;
+        state.PackName = name;
+        EnsurePackFile(state, layout, store);
+        EXPECT_EQ(state.PackName, pack ? name : std::string(kDefaultPackName));
+        EXPECT_EQ(layout.PackFolderFor(name), folder);
     }
 }
 

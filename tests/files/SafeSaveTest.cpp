@@ -82,36 +82,42 @@ TEST_F(SafeSaveTest, SavingWritesTheTableAndLeavesNothingBeside) {
     EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"TopScores.ini", "TopScores.ini.lock"}));
 }
 
-TEST_F(SafeSaveTest, APlantedFileAtATemporaryNameNeitherRedirectsNorBlocksTheSave) {
-    // Fault guarded: the save wrote through a link planted at the fixed name TopScores.ini.new,
-    // and waited for ever on a pipe planted there.
-    elsewhere.Write("bashrc", "precious\n");
-    struct Case {
-        const char* what;
-        std::function<void(const std::string&)> plant;
-    } cases[] = {
-        {"link", [&](const std::string& at) { std::filesystem::create_symlink(elsewhere.file("bashrc"), at); }},
-        {"pipe", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
-        // a stale temporary file of someone else's, which this user may not even open
-        {"stale file", [](const std::string& at) {
-             std::ofstream(at) << "stale";
-             ::chmod(at.c_str(), 0);
-         }},
+TEST_F(SafeSaveTest, WhatIsPlantedAtTheTemporaryNamesIsNeitherFollowedNorWaitedOnNorRemoved) {
+    // Fault guarded: the save's own temporary names (TopScores.ini.XXXXXX), where it also clears
+    // what killed saves left, led it through a planted link, or held it up on a planted pipe.
+    const auto age = [](const std::string& path) {
+        const timespec when[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), when, AT_SYMLINK_NOFOLLOW);
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::remove(folder.file("TopScores.ini.new"));
-        c.plant(folder.file("TopScores.ini.new"));
-        const ChildOutcome outcome = RunInChild([&] {
-            SharedState child;
-            LoadTopScores(child, FileLayout::Portable(folder.path()));
-            Enter(child, 250, c.what);
-            return SaveTopScores(child).outcome == SaveOutcome::Saved ? 0 : 1;
-        }, 10);
-        EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
-        EXPECT_EQ(elsewhere.Read("bashrc"), "precious\n");
-        EXPECT_EQ(folder.Read("TopScores.ini").substr(0, 5 + std::strlen(c.what)), "250~" + std::string(c.what) + "\r");
-    }
+    // old enough to be cleared, were it a file of ours
+    elsewhere.Write("bashrc", "precious\n");
+    age(elsewhere.file("bashrc"));
+    std::filesystem::create_symlink(elsewhere.file("bashrc"), folder.file("TopScores.ini.Link01"));
+    ASSERT_EQ(::mkfifo(folder.file("TopScores.ini.Pipe01").c_str(), 0600), 0);
+    folder.Write("TopScores.ini.Their1", "someone else's, not even readable");
+    ::chmod(folder.file("TopScores.ini.Their1").c_str(), 0);
+    for (const char* name : {"TopScores.ini.Link01", "TopScores.ini.Pipe01", "TopScores.ini.Their1"})
+        age(folder.file(name));
+    // the link, its target and the pipe are the saving player's own: only what they are keeps them
+    for (const std::string& path : {folder.path(), elsewhere.path(), elsewhere.file("bashrc"),
+                                    folder.file("TopScores.ini.Pipe01")})
+        testing::GiveToPlainUser(path);
+    if (testing::RunningAsRoot())
+        ASSERT_EQ(::lchown(folder.file("TopScores.ini.Link01").c_str(), testing::kPlainUser, testing::kPlainUser), 0);
+
+    const ChildOutcome outcome = RunInChild([&] {
+        SharedState child;
+        LoadTopScores(child, FileLayout::Portable(folder.path()));
+        Enter(child, 250, "Ann");
+        return SaveTopScores(child).outcome == SaveOutcome::Saved ? 0 : 1;
+    }, 10, true);
+    EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+    EXPECT_EQ(folder.Read("TopScores.ini").substr(0, 9), "250~Ann\r\n");
+    EXPECT_TRUE(S_ISREG(ModeOf(Scores())));
+    EXPECT_EQ(elsewhere.Read("bashrc"), "precious\n");
+    EXPECT_TRUE(S_ISLNK(ModeOf(folder.file("TopScores.ini.Link01"))));
+    EXPECT_TRUE(S_ISFIFO(ModeOf(folder.file("TopScores.ini.Pipe01"))));
+    EXPECT_TRUE(S_ISREG(ModeOf(folder.file("TopScores.ini.Their1"))));
 }
 
 TEST_F(SafeSaveTest, AScoreFileThatIsNotARegularFileIsNeitherReadNorSavedOver) {
@@ -194,7 +200,7 @@ TEST_F(SafeSaveTest, WhatStandsAtTheLockNamesIsNeitherWaitedOnNorFollowed) {
     }
 }
 
-TEST_F(SafeSaveTest, ALockLeftByAnotherUserOrAKilledGameDoesNotHoldUpTheSave) {
+TEST_F(SafeSaveTest, ALockFileLeftByAnotherUserOrAKilledGameDoesNotHoldUpTheSave) {
     // Fault guarded: a lock file left by root (mode 0644) failed every later save of every other
     // user after 10 s, for ever; an empty one left by a kill -9 failed every save for 30 s.
     if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to leave a lock as another user";
@@ -215,8 +221,11 @@ TEST_F(SafeSaveTest, ALockLeftByAnotherUserOrAKilledGameDoesNotHoldUpTheSave) {
         }, 20, true);
         EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
     }
+}
 
-    // a game killed while it held the lock: the kernel drops it with the process
+TEST_F(SafeSaveTest, ALockDiesWithTheGameThatHeldIt) {
+    // Fault guarded: a game killed while it held the lock left it behind, and every save failed
+    // until it went stale. The wait for a lock that is held is bounded.
     int held[2];
     ASSERT_EQ(::pipe(held), 0);
     const pid_t holder = testing::StartChild([&] {
@@ -256,13 +265,14 @@ TEST_F(SafeSaveTest, ALargeFileAtTheLockNameIsNeverRead) {
     testing::GiveToPlainUser(lock);
     const ChildOutcome outcome = RunInChild([&] {
         if (::symlink("/dev/zero", (lock + ".rmlock").c_str()) != 0) return 1;
+        rusage before {}, after {};
+        ::getrusage(RUSAGE_SELF, &before);
         SharedState child;
         LoadTopScores(child, FileLayout::Portable(folder.path()));
         Enter(child, 250, "Ann");
         if (SaveTopScores(child).outcome != SaveOutcome::Saved) return 2;
-        rusage usage {};
-        ::getrusage(RUSAGE_SELF, &usage);
-        return usage.ru_maxrss < 64 * 1024 ? 0 : 3;  // KiB: far below the file
+        ::getrusage(RUSAGE_SELF, &after);
+        return after.ru_maxrss - before.ru_maxrss < 64 * 1024 ? 0 : 3;  // KiB: far below the file
     }, 20, true);
     EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
     EXPECT_EQ(std::filesystem::file_size(lock), std::uintmax_t(1) << 30);

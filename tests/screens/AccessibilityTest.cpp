@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QFile>
+#include <QListWidget>
 #include <functional>
 #include <memory>
 
@@ -21,6 +23,11 @@
 #include "TopScores.h"
 #include "frmFame.h"
 #include "frmQuorix.h"
+#include "frmQuorixHelp.h"
+#include "frmQuorixIntro.h"
+
+// Failures show the texts, not their bytes.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace quorix::screens {
 namespace {
@@ -35,6 +42,11 @@ const std::vector<std::string> kPack = {
     "03Shot,Acold,Schilly,",
     "03Sdessert,Sice-cream pie,Spudding,",
 };
+
+// Line 3 is left out: a move tells the first, the current and the last line.
+const QString kFirstPuzzle =
+    "Puzzle 1 of 3, 4 lines, score 200. Line 1 of 4: big. Line 2 of 4, current line, synonym of the line above, "
+    "5 letters, all hidden. Line 4 of 4, synonym of the line above: small.";
 
 class ScreenReaderTest : public ::testing::Test {
 protected:
@@ -116,8 +128,8 @@ TEST_F(ScreenReaderTest, TreeReadsTheWindowTopToBottomWithoutDecorations) {
         {QAccessible::StaticText, "Score: 200"},
         {QAccessible::StaticText, "Line 1 of 4: big"},
         {QAccessible::StaticText,
-         "Line 2 of 4, current line, synonym of the line above, 5 letters: blank blank blank blank blank"},
-        {QAccessible::StaticText, "Line 3 of 4, antonym of the line above, 4 letters: blank blank blank blank"},
+         "Line 2 of 4, current line, synonym of the line above, 5 letters, all hidden"},
+        {QAccessible::StaticText, "Line 3 of 4, antonym of the line above, 4 letters, all hidden"},
         {QAccessible::StaticText, "Line 4 of 4, synonym of the line above: small"},
         {QAccessible::StaticText, "Guess a letter..."},
         {QAccessible::Button, "Letter a"},
@@ -132,7 +144,7 @@ TEST_F(ScreenReaderTest, TreeReadsTheWindowTopToBottomWithoutDecorations) {
         {QAccessible::Button, "Top Scores"},
         {QAccessible::Button, "Help"},
         {QAccessible::Button, "Quit"},
-        {QAccessible::Notification, window->announcer()->Text()},
+        {QAccessible::StatusBar, ""},
     };
     ASSERT_EQ(children.size(), head.size() + 24 + tail.size());
     for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(children[i], head[i]) << i;
@@ -146,6 +158,12 @@ TEST_F(ScreenReaderTest, TreeReadsTheWindowTopToBottomWithoutDecorations) {
     }
     // The solved message stands in the tree only as hidden until the puzzle is solved.
     EXPECT_TRUE(tree->child(static_cast<int>(head.size()) + 25)->state().invisible);
+    // A notification outside a status bar is spoken with its role before every announcement.
+    QAccessibleInterface* bar = tree->child(tree->childCount() - 1);
+    ASSERT_EQ(bar->childCount(), 1);
+    EXPECT_EQ(bar->child(0)->object(), window->announcer());
+    EXPECT_EQ(bar->child(0)->role(), QAccessible::Notification);
+    EXPECT_EQ(bar->child(0)->parent()->object(), bar->object());
 }
 
 TEST_F(ScreenReaderTest, LinesTellTheirLettersAndOnlyTheCurrentOneSaysSo) {
@@ -153,13 +171,13 @@ TEST_F(ScreenReaderTest, LinesTellTheirLettersAndOnlyTheCurrentOneSaysSo) {
     Click(window->LetterButton('l'));
     Click(window->LetterButton('e'));
     EXPECT_EQ(Name(window->Word(2)),
-              "Line 2 of 4, current line, synonym of the line above, 5 letters: l blank blank blank e");
+              "Line 2 of 4, current line, synonym of the line above, 5 letters: l, 3 hidden, e");
     Type("large");
     Click(window->cmdCheck);
     EXPECT_EQ(LineNames(), QStringList({
                                "Line 1 of 4: big",
                                "Line 2 of 4, synonym of the line above: large",
-                               "Line 3 of 4, current line, antonym of the line above, 4 letters: blank blank blank blank",
+                               "Line 3 of 4, current line, antonym of the line above, 4 letters, all hidden",
                                "Line 4 of 4, synonym of the line above: small",
                            }));
     Click(window->cmdReveal);
@@ -169,8 +187,8 @@ TEST_F(ScreenReaderTest, LinesTellTheirLettersAndOnlyTheCurrentOneSaysSo) {
     window->hscrPuzz->setValue(2);
     EXPECT_EQ(LineNames(), QStringList({
                                "Line 1 of 3: dessert",
-                               "Line 2 of 3, current line, synonym of the line above, 11 letters: blank blank "
-                               "blank hyphen blank blank blank blank blank space blank blank blank",
+                               "Line 2 of 3, current line, synonym of the line above, 11 letters: 3 hidden, "
+                               "hyphen, 5 hidden, space, 3 hidden",
                                "Line 3 of 3, synonym of the line above: pudding",
                            }));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(window->hscrPuzz)->text(QAccessible::Name), "Puzzle 3 of 3");
@@ -190,10 +208,7 @@ TEST_F(ScreenReaderTest, ScrambledLinesTellTheirLettersAndWhichStandInPlace) {
 
 TEST_F(ScreenReaderTest, EveryActionIsAnnounced) {
     Open();
-    EXPECT_EQ(Said(), QStringList({"Puzzle 1 of 3, 4 lines, score 200. Line 1 of 4: big. Line 2 of 4, current line, "
-                                   "synonym of the line above, 5 letters: blank blank blank blank blank. Line 3 of 4, "
-                                   "antonym of the line above, 4 letters: blank blank blank blank. Line 4 of 4, synonym "
-                                   "of the line above: small."}));
+    EXPECT_EQ(Said(), QStringList({kFirstPuzzle}));
     struct Step {
         const char* name;
         std::function<void()> act;
@@ -201,9 +216,9 @@ TEST_F(ScreenReaderTest, EveryActionIsAnnounced) {
     };
     const std::vector<Step> steps = {
         {"a letter in the word", [&] { Click(window->LetterButton('a')); },
-         {"a: 1 found, score 218. 5 letters: blank a blank blank blank"}},
+         {"a: 1 found, score 218. 5 letters: 1 hidden, a, 3 hidden"}},
         {"a letter not in it", [&] { Click(window->LetterButton('z')); },
-         {"z: not in the word, score 206. 5 letters: blank a blank blank blank"}},
+         {"z: not in the word, score 206. 5 letters: 1 hidden, a, 3 hidden"}},
         {"an empty guess does nothing", [&] { Click(window->cmdCheck); }, {}},
         {"a wrong guess",
          [&] {
@@ -216,7 +231,7 @@ TEST_F(ScreenReaderTest, EveryActionIsAnnounced) {
              Type("large");
              Click(window->cmdCheck);
          },
-         {"Right! large, score 236. Next line: antonym, 4 letters: blank blank blank blank"}},
+         {"Right! large, score 236. Next line: antonym, 4 letters, all hidden"}},
         {"the letter that finishes a line",
          [&] {
              for (char c : {'t', 'i', 'n'}) Click(window->LetterButton(c));
@@ -228,15 +243,13 @@ TEST_F(ScreenReaderTest, EveryActionIsAnnounced) {
         {"the next puzzle from the keyboard",
          [&] { QTest::keyClick(window.get(), Qt::Key_PageDown, Qt::ControlModifier); },
          {"Puzzle 2 of 3, 3 lines, score 200. Line 1 of 3: hot. Line 2 of 3, current line, antonym of the line "
-          "above, 4 letters: blank blank blank blank. Line 3 of 3, synonym of the line above: chilly."}},
+          "above, 4 letters, all hidden. Line 3 of 3, synonym of the line above: chilly."}},
         {"a reveal that solves",
          [&] { Click(window->cmdReveal); },
          {"Revealed: cold. Puzzle solved, score 116. Control+Page Down goes to the next puzzle."}},
         {"the previous puzzle from the keyboard",
          [&] { QTest::keyClick(window.get(), Qt::Key_PageUp, Qt::ControlModifier); },
-         {"Puzzle 1 of 3, 4 lines, score 200. Line 1 of 4: big. Line 2 of 4, current line, synonym of the line "
-          "above, 5 letters: blank blank blank blank blank. Line 3 of 4, antonym of the line above, 4 letters: blank "
-          "blank blank blank. Line 4 of 4, synonym of the line above: small."}},
+         {kFirstPuzzle}},
         {"no puzzle before the first: only the message box",
          [&] { QTest::keyClick(window.get(), Qt::Key_PageUp, Qt::ControlModifier); }, {}},
     };
@@ -310,16 +323,141 @@ TEST_F(ScreenReaderTest, SelectorIsReachedByTabMovedByArrowsAndCountsFromOne) {
     EXPECT_EQ(selector->valueInterface()->maximumValue().toInt(), 3);
     Said();
 
-    QTest::keyClick(window->hscrPuzz, Qt::Key_Right);
-    EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 2");
-    EXPECT_EQ(selector->text(QAccessible::Name), "Puzzle 2 of 3");
-    EXPECT_TRUE(Said().value(0).startsWith("Puzzle 2 of 3, 3 lines, score 200."));
-    // The set-up still puts the focus into the guess box.
-    EXPECT_EQ(QApplication::focusWidget(), window->txtGuess);
+    // The set-up sent the focus to the guess box, so that each further move needed Shift+Tab first.
+    const std::vector<std::pair<Qt::Key, int>> moves = {{Qt::Key_Right, 2}, {Qt::Key_Right, 3}, {Qt::Key_Left, 2},
+                                                        {Qt::Key_Home, 1}, {Qt::Key_End, 3}};
+    for (const auto& [key, puzzle] : moves) {
+        SCOPED_TRACE(puzzle);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(window->lblPuzzNum->text(), QStringLiteral("Puzzle # %1").arg(puzzle));
+        EXPECT_EQ(QApplication::focusWidget(), window->hscrPuzz);
+        const QStringList said = Said();
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said[0].startsWith(QStringLiteral("Puzzle %1 of 3, ").arg(puzzle)));
+    }
+    // Its name follows once the focus comes back, not while the move's announcement says it.
+    window->txtGuess->setFocus();
+    EXPECT_EQ(selector->text(QAccessible::Name), "Puzzle 3 of 3");
 
-    selector->valueInterface()->setCurrentValue(3);
-    EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 3");
-    EXPECT_EQ(window->hscrPuzz->value(), 2);
+    selector->valueInterface()->setCurrentValue(2);
+    EXPECT_EQ(window->lblPuzzNum->text(), "Puzzle # 2");
+    EXPECT_EQ(window->hscrPuzz->value(), 1);
+    // Moved from elsewhere, the selector leaves the focus to the set-up: the guess box.
+    EXPECT_EQ(QApplication::focusWidget(), window->txtGuess);
+}
+
+TEST(HiddenPatternTest, RunsOfHiddenLettersAreToldByTheirLength) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"_____", ", all hidden"},
+        {"_", ", all hidden"},
+        {"l___e", ": l, 3 hidden, e"},
+        {"la___", ": l, a, 3 hidden"},
+        {"_a___", ": 1 hidden, a, 3 hidden"},
+        {"large", ": l, a, r, g, e"},
+        {"___-_____ ___", ": 3 hidden, hyphen, 5 hidden, space, 3 hidden"},
+        {"a;b", ": a, semicolon, b"},
+        {"__ _", ": 2 hidden, space, 1 hidden"},
+    };
+    for (const auto& [display, spoken] : cases) {
+        SCOPED_TRACE(display);
+        EXPECT_EQ(HiddenPattern(display), spoken);
+    }
+}
+
+class LongPuzzleTest : public ScreenReaderTest {
+protected:
+    void SetUp() override {
+        folder.WritePack("PuzzlePack01.dat", {"08Sout of date,Sold-fashioned,Sbehind the times,Aup to date,"
+                                              "Smodern,Snew-fangled,Anever-ending,Sperpetual,",
+                                              "03Shot,Acold,Schilly,"});
+    }
+};
+
+TEST_F(LongPuzzleTest, MoveTellsTheFirstCurrentAndLastLineAndTheRestOnRequest) {
+    Open();
+    const QString summary =
+        "Puzzle 1 of 2, 8 lines, score 200. Line 1 of 8: out of date. Line 2 of 8, current line, synonym of the "
+        "line above, 12 letters: 3 hidden, hyphen, 9 hidden. Line 8 of 8, synonym of the line above: perpetual.";
+    EXPECT_EQ(Said(), QStringList({summary}));
+    // Every line on request, each letter count exact; the fixed characters stand in their places.
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window->txtGuess, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(Said(), QStringList({
+                          "Puzzle 1 of 2, 8 lines, score 200. Line 1 of 8: out of date. Line 2 of 8, current line, "
+                          "synonym of the line above, 12 letters: 3 hidden, hyphen, 9 hidden. Line 3 of 8, synonym of "
+                          "the line above, 14 letters: 6 hidden, space, 3 hidden, space, 5 hidden. Line 4 of 8, "
+                          "antonym of the line above, 8 letters: 2 hidden, space, 2 hidden, space, 4 hidden. Line 5 "
+                          "of 8, synonym of the line above, 6 letters, all hidden. Line 6 of 8, synonym of the line "
+                          "above, 10 letters: 3 hidden, hyphen, 7 hidden. Line 7 of 8, antonym of the line above, 11 "
+                          "letters: 5 hidden, hyphen, 6 hidden. Line 8 of 8, synonym of the line above: perpetual.",
+                      }));
+    EXPECT_EQ(window->txtGuess->text(), "");
+}
+
+// The summary spoken on every move read every line letter by letter: 121 words for the longest
+// puzzle of the second shipped pack.
+TEST_F(ScreenReaderTest, EveryShippedPuzzleIsSummedUpInAFewWords) {
+    constexpr int kMostWords = 50;
+    for (const char* pack : {"PuzzlePack01.dat", "PuzzlePack02.dat"}) {
+        for (const char* options : {"hn", "hy", "sn"}) {
+            SCOPED_TRACE(std::string(pack) + " " + options);
+            window.reset();
+            state = SharedState{};
+            ASSERT_TRUE(QFile::remove(folder.File("PuzzlePack01.dat")));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(QUORIX_BIN_DIR "/") + pack, folder.File("PuzzlePack01.dat")));
+            Open(options);
+            ASSERT_GT(state.PuzzleCount, 50);
+            for (int puzzle = 0; puzzle < state.PuzzleCount; ++puzzle) {
+                window->hscrPuzz->setValue(puzzle);
+                const QStringList said = Said();
+                if (puzzle > 0) {
+                    ASSERT_EQ(said.size(), 1) << puzzle;
+                }
+                const auto words = said.last().split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+                EXPECT_LE(words, kMostWords) << said.last().toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(ScreenReaderTest, RepeatKeyTellsTheCurrentLineItsLettersAndTheScoreFromAnyControl) {
+    Open();
+    QApplication::setActiveWindow(window.get());
+    Said();
+    struct Step {
+        const char* name;
+        std::function<void()> before;
+        QWidget* focus;
+        QString said;
+    };
+    const std::vector<Step> steps = {
+        {"at the start", [] {}, window->txtGuess,
+         "Line 2 of 4, synonym of the line above, 5 letters, all hidden. Score 200."},
+        {"after a letter, from the selector", [&] { Click(window->LetterButton('a')); }, window->hscrPuzz,
+         "Line 2 of 4, synonym of the line above, 5 letters: 1 hidden, a, 3 hidden. Score 218."},
+        {"on the next line, from a button",
+         [&] {
+             Type("large");
+             Click(window->cmdCheck);
+             Click(window->LetterButton('t'));
+         },
+         window->cmdReveal, "Line 3 of 4, antonym of the line above, 4 letters: t, 3 hidden. Score 317."},
+        {"solved", [&] { Click(window->cmdReveal); }, window->txtGuess,
+         "Puzzle solved, score 254. Control+Page Down goes to the next puzzle."},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.before();
+        Said();
+        const QString guess = window->txtGuess->text();
+        step.focus->setFocus();
+        QTest::keyClick(step.focus, Qt::Key_F2);
+        EXPECT_EQ(Said(), QStringList({step.said}));
+        EXPECT_EQ(window->txtGuess->text(), guess);
+        // Asked again, it is told again.
+        QTest::keyClick(step.focus, Qt::Key_F2);
+        EXPECT_EQ(Said(), QStringList({step.said}));
+    }
 }
 
 // A used letter's hidden button, pressed by an assistive tool, scored the letter a second time.
@@ -333,23 +471,37 @@ TEST_F(ScreenReaderTest, HiddenLetterButtonPressesNothing) {
     EXPECT_EQ(Said(), QStringList());
 }
 
-TEST(ScreenReaderDialogs, MessageAndNameDialogsCarryTheirTextAsTheyOpen) {
+// The name dialog's prompt and a notice's text were heard twice: once as the dialog's
+// description and once as the label that shows them.
+TEST(ScreenReaderDialogs, MessageAndNameDialogsCarryTheirTextOnce) {
     QtDialogs dialogs;
-    QString message;
+    auto shownTexts = [](QWidget* modal) {
+        QStringList texts;
+        for (const QLabel* label : modal->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty()) texts << label->text();
+        return texts;
+    };
+    QString description;
+    QStringList labels;
     ModalAnswer box([&](QWidget* modal) {
-        message = QAccessible::queryAccessibleInterface(modal)->text(QAccessible::Description);
+        description = QAccessible::queryAccessibleInterface(modal)->text(QAccessible::Description);
+        labels = shownTexts(modal);
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     dialogs.Message(nullptr, "You have completed the last puzzle.\rSee the website.");
-    EXPECT_EQ(message, "You have completed the last puzzle.\nSee the website.");
+    EXPECT_EQ(description, "");
+    EXPECT_EQ(labels, QStringList({"You have completed the last puzzle.\nSee the website."}));
 
-    QString prompt;
+    QString fieldName;
     ModalAnswer input([&](QWidget* modal) {
-        prompt = QAccessible::queryAccessibleInterface(modal)->text(QAccessible::Description);
+        description = QAccessible::queryAccessibleInterface(modal)->text(QAccessible::Description);
+        fieldName = QAccessible::queryAccessibleInterface(modal->findChild<QLineEdit*>())->text(QAccessible::Name);
         static_cast<QDialog*>(modal)->reject();
     });
     dialogs.Input(nullptr, "Hall of Fame", "Congratulations!\rPlease enter your name.");
-    EXPECT_EQ(prompt, "Congratulations!\nPlease enter your name.");
+    EXPECT_EQ(description, "");
+    // The field's label, read as the field takes the focus.
+    EXPECT_EQ(fieldName, "Congratulations!\nPlease enter your name.");
 }
 
 // The Hall of Fame was read column by column (ranks, then names, then scores), then once more by
@@ -391,6 +543,79 @@ TEST(ScreenReaderDialogs, HallOfFameIsReadOnceRowByRow) {
     state.TopScoreTable[2].Name = "Newcomer";
     fame.ShowScores();
     EXPECT_EQ(window->child(2)->text(QAccessible::Name), "3. Newcomer, 898.");
+}
+
+// A window's empty announcer, shown with its window, made the screen reader tell the whole window
+// once more in its place.
+TEST(ScreenReaderDialogs, AnAnnouncerStaysHiddenUntilItFirstSpeaks) {
+    SharedState state;
+    frmFame fame(state);
+    fame.show();
+    QAccessibleInterface* announcer = QAccessible::queryAccessibleInterface(fame.announcer());
+    EXPECT_TRUE(announcer->state().invisible);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(fame.announcer()->Bar())->state().invisible);
+    fame.announcer()->Say("Scores cleared.");
+    EXPECT_FALSE(announcer->state().invisible);
+    EXPECT_EQ(announcer->text(QAccessible::Name), "Scores cleared.");
+}
+
+// The intro window stood in the tree as a filler and said only its title; its page was never read.
+TEST(ScreenReaderIntro, ReadsItsPageWhenFirstActiveAndWhenMoreTurnsIt) {
+    SharedState state;
+    frmQuorixIntro intro(state);
+    QStringList said;
+    QObject::connect(intro.announcer(), &Announcer::Announced, [&](const QString& text) { said << text; });
+    intro.show();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&intro)->role(), QAccessible::Window);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(intro.announcer()->Bar())->role(), QAccessible::StatusBar);
+    EXPECT_EQ(said, QStringList());  // not before the window is active: its activation would cut it short
+
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&intro, &activate);
+    QApplication::sendEvent(&intro, &activate);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith("Welcome to the Quorix Word Puzzle Game! Try and guess")) << said[0].toStdString();
+    EXPECT_TRUE(said[0].endsWith("other words. Each puzzle is a vertical list of words, with only the top & bottom "
+                                 "words showing. You need to guess all the words in-between. Each word will be a "
+                                 "synonym (green) or antonym (red) of the word immediately above it. See the "
+                                 "instructions for complete details on how to play."))
+        << said[0].toStdString();
+
+    said.clear();
+    QTest::mouseClick(intro.cmdMore, Qt::LeftButton);
+    EXPECT_EQ(said, QStringList({"If you would like additional puzzle packs for this game, or if you simply enjoy "
+                                 "puzzles, we invite you to visit the BRINDLEWICK WEBSITE & PUZZLE PAGE via "
+                                 "https://puzzles.brindlewick.example/ Where every word has a twin and an opposite."}));
+    // Instructions turns the page as well, but the player is in Help by then.
+    said.clear();
+    QTest::mouseClick(intro.cmdHelp, Qt::LeftButton);
+    EXPECT_EQ(state.IntroPage, 3);
+    EXPECT_EQ(said, QStringList());
+}
+
+// Choosing a Help topic read only its title, never its text.
+TEST(ScreenReaderHelp, TheChosenTopicReadsItsTextWithItsTitle) {
+    frmQuorixHelp help;
+    help.show();
+    QApplication::setActiveWindow(&help);
+    help.lbxTopics->setFocus();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(help.lbxTopics);
+    const std::vector<std::pair<int, QString>> topics = {
+        {1, "Each puzzle in the game is a vertical list of words, with only the top & bottom words showing."},
+        {14, "Guessing a word wrong costs 50 points.\nIf you guess correctly, you receive points"},
+        {17, "The game currently comes with two puzzle packs"},
+    };
+    for (const auto& [topic, begins] : topics) {
+        SCOPED_TRACE(topic);
+        while (help.lbxTopics->currentRow() < topic) QTest::keyClick(help.lbxTopics, Qt::Key_Down);
+        QAccessibleInterface* entry = list->focusChild();
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->text(QAccessible::Name), QString::fromLatin1(HelpTopics()[topic].Title));
+        const QString description = entry->text(QAccessible::Description);
+        EXPECT_TRUE(description.startsWith(begins)) << description.toStdString();
+        // The same text as the panel shows, without the marks that keep a web address on one line.
+        EXPECT_EQ(description, help.tbxText->text().remove(QChar(0x2060)));
+    }
 }
 
 // --- Relation marks -----------------------------------------------------------------------------
@@ -484,3 +709,4 @@ TEST(RelationMarksSetting, OffUnlessThePlayerTurnsThemOn) {
 
 }  // namespace
 }  // namespace quorix::screens
+

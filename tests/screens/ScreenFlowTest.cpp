@@ -331,6 +331,30 @@ TEST_F(FlowTest, AScoreFileThatCannotBeReadIsToldOnceAndLeftAlone) {
     EXPECT_EQ(finished->count(), 1);
 }
 
+// A score file the player write-protected is shown, told once at Play Game, and left alone by
+// every save after.
+TEST_F(FlowTest, AWriteProtectedScoreFileIsToldOnceAndLeftAlone) {
+    // Fault guarded: a TopScores.ini of mode 0444 was replaced without a word.
+    const QString scores = folder.File("TopScores.ini");
+    {
+        QFile file(scores);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("300~Bea\r\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(scores).constData(), 0444), 0);
+    Start();
+    PlayGame();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "The Hall of Fame file\r" + scores + "\ris write-protected: it will be left as it is.");
+    EXPECT_EQ(state.TopScoreTable[0].Name, "Bea");
+    SolveFirstPuzzleAs("Ann");  // saved at once, were the file writable
+    Click(Game()->cmdExit);
+    DeleteClosedWindows();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(folder.Read("TopScores.ini"), "300~Bea\r\n");
+    EXPECT_EQ(finished->count(), 1);
+}
+
 // Settings that cannot be written are told at Quit, naming their file and why; the top scores still save.
 TEST_F(FlowTest, SettingsThatCannotBeSavedAreTold) {
     // Fault guarded: settings that could not be written were dropped silently.

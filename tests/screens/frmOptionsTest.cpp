@@ -227,6 +227,9 @@ TEST_F(OptionsTest, OpensInTheNamedPackListOnTheChosenPackAndTabFindsTheChosenTy
         ASSERT_EQ(QApplication::focusWidget(), window->lbxPacks);
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window->lbxPacks);
         EXPECT_EQ(list->text(QAccessible::Name), "Puzzle Pack");
+        const auto labelled = QAccessible::queryAccessibleInterface(window->Label1)->relations(QAccessible::Labelled);
+        ASSERT_EQ(labelled.size(), 1);
+        EXPECT_EQ(labelled.first().first->object(), window->lbxPacks);
         QAccessibleInterface* focused = list->focusChild();
         ASSERT_NE(focused, nullptr);
         EXPECT_EQ(focused->text(QAccessible::Name), c.pack);

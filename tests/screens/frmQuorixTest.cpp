@@ -589,7 +589,7 @@ TEST_F(GameWindowTest, LinesSayTheirRelationBeyondColour) {
     EXPECT_EQ(window->Word(3)->toolTip(), "Antonym of the line above");
     EXPECT_EQ(window->Word(5)->toolTip(), "");
     EXPECT_EQ(window->Word(3)->accessibleName(),
-              "Line 3 of 4, antonym of the line above, 4 letters: blank blank blank blank");
+              "Line 3 of 4, antonym of the line above, 4 letters, all hidden");
     EXPECT_EQ(window->Word(4)->accessibleName(), "Line 4 of 4, synonym of the line above: small");
     EXPECT_EQ(window->Word(1)->accessibleName(), "Line 1 of 4: big");
     EXPECT_EQ(window->lblScore->accessibleName(), "Score: 200");

@@ -42,13 +42,18 @@ ToolRun RunTool(const std::vector<std::string>& arguments) {
 TEST(PackCommandTest, EncodeReadsItsInputALineAtATime) {
     // Fault guarded: encode read its input whole, twice its size in memory (300 MB: 624 MB).
     testing::TempFolder folder;
+    folder.Write("small.txt", "Quorix v1.2 Puzzle File\n03Shot,Acold,Schilly,\n03Sup,Adown,Sbelow,\n");
+    const ToolRun small = RunTool({"encode", folder.file("small.txt"), folder.file("small.dat")});
+    ASSERT_EQ(small.exitCode, 0);
     folder.Write("plain.txt", "Quorix v1.2 Puzzle File\n03Shot,Acold,Schilly,\n");
     std::filesystem::resize_file(folder.file("plain.txt"), std::uintmax_t(256) << 20);  // then one huge line
     const ToolRun run = RunTool({"encode", folder.file("plain.txt"), folder.file("out.dat")});
     EXPECT_EQ(run.exitCode, 1);  // the huge line is longer than any the game reads
-    EXPECT_LT(run.maxResidentKiB, 64 * 1024);
+    // what the tool needs beyond what it needs for a pack of two lines
+    EXPECT_LT(run.maxResidentKiB - small.maxResidentKiB, 64 * 1024);
     EXPECT_FALSE(std::filesystem::exists(folder.file("out.dat")));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);  // no temporary file left
+    // no temporary file left
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);
 }
 
 }  // namespace

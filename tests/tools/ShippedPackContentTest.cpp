@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -29,7 +30,7 @@ struct Shipped {
     const char* name;
     std::size_t minPhrases;
 };
-constexpr Shipped kPacks[] = {{"PuzzlePack01.dat", 4}, {"PuzzlePack02.dat", 6}};
+constexpr Shipped kPacks[] = {{"PuzzlePack01.dat", 9}, {"PuzzlePack02.dat", 9}};
 
 std::vector<ShippedPuzzle> Read(const char* name) {
     std::ifstream in(std::string(QUORIX_BIN_DIR) + "/" + name, std::ios::binary);
@@ -57,10 +58,11 @@ bool StrictlyAlternates(const Puzzle& p) {
     return true;
 }
 
-// Two words with a blank between them; a hyphenated compound is one word.
+// Two words joined by a blank or by a hyphen: "give up", "small fry", "top-secret".
 bool IsTwoWordPhrase(const std::string& text) {
-    const auto blank = text.find(' ');
-    return blank != std::string::npos && blank > 0 && blank + 1 < text.size() && text.find(' ', blank + 1) == std::string::npos;
+    const auto joint = text.find_first_of(" -");
+    return joint != std::string::npos && joint > 0 && joint + 1 < text.size() &&
+           text.find_first_of(" -", joint + 1) == std::string::npos;
 }
 
 TEST(ShippedPackContentTest, AtMostHalfThePuzzlesOfEachPackStrictlyAlternate) {
@@ -95,17 +97,27 @@ TEST(ShippedPackContentTest, NoLinkIsUsedTwiceAcrossBothPacks) {
     }
 }
 
-TEST(ShippedPackContentTest, NoWordIsInMoreThanTwoPuzzlesAcrossBothPacks) {
+TEST(ShippedPackContentTest, NoWordIsInTwoPuzzlesAcrossBothPacks) {
     std::map<std::string, std::set<std::string>> puzzlesOf;
     for (const auto& pack : kPacks)
         for (const auto& p : Read(pack.name))
             for (const auto& text : p.puzzle.texts) puzzlesOf[Lowered(text)].insert(Where(p));
     for (const auto& [word, where] : puzzlesOf) {
-        if (where.size() <= 2) continue;
+        if (where.size() <= 1) continue;
         std::ostringstream places;
         for (const auto& w : where) places << " " << w;
         ADD_FAILURE() << "\"" << word << "\" is in " << where.size() << " puzzles:" << places.str();
     }
+}
+
+// A line of two letters ("go") is found by chance before it is found by its sense.
+TEST(ShippedPackContentTest, MiddleLinesHoldThreeToTwentyCharacters) {
+    for (const auto& pack : kPacks)
+        for (const auto& p : Read(pack.name))
+            for (std::size_t i = 1; i + 1 < p.puzzle.texts.size(); ++i) {
+                const auto& text = p.puzzle.texts[i];
+                EXPECT_TRUE(text.size() >= 3 && text.size() <= 20) << Where(p) << " line " << i + 1 << ": \"" << text << "\"";
+            }
 }
 
 TEST(ShippedPackContentTest, TwoWordPhrasesRunThroughEachPackOneAPuzzleAtMost) {
@@ -128,11 +140,41 @@ TEST(ShippedPackContentTest, TwoWordPhrasesRunThroughEachPackOneAPuzzleAtMost) {
     }
 }
 
+TEST(ShippedPackContentTest, EachPackHasNounAndAdjectivePhrasesAndCompoundsBesideVerbPhrases) {
+#ifdef QUORIX_HAVE_WORDNET
+    std::string error;
+    auto lexicon = WordNetLexicon::Open(error);
+    ASSERT_TRUE(lexicon) << error;
+    for (const auto& pack : kPacks) {
+        SCOPED_TRACE(pack.name);
+        std::set<std::string> kinds;
+        for (const auto& p : Read(pack.name)) {
+            const auto& texts = p.puzzle.texts;
+            for (std::size_t i = 1; i + 1 < texts.size(); ++i) {
+                if (!IsTwoWordPhrase(texts[i])) continue;
+                if (texts[i].find('-') != std::string::npos) {
+                    kinds.insert("hyphenated compound");
+                    continue;
+                }
+                std::string form = texts[i];
+                std::replace(form.begin(), form.end(), ' ', '_');
+                for (const auto& lemma : lexicon->Lemmas(form))
+                    for (const auto& sense : lexicon->Senses(lemma)) {
+                        if (sense.sense.pos == 'n') kinds.insert("noun phrase");
+                        if (sense.sense.pos == 'a') kinds.insert("adjective phrase");
+                    }
+            }
+        }
+        for (const char* kind : {"noun phrase", "adjective phrase", "hyphenated compound"})
+            EXPECT_TRUE(kinds.count(kind)) << "no " << kind << " among the two-word lines";
+    }
+#else
+    GTEST_SKIP() << "built without WordNet";
+#endif
+}
+
 TEST(ShippedPackContentTest, EachPackRisesByTheLintersDifficultyScore) {
 #ifdef QUORIX_HAVE_WORDNET
-    // The linter now counts a turn where a word is reached in one meaning and left in another;
-    // the packs still stand in the order of the count before. Lift this once they are reordered.
-    GTEST_SKIP() << "the shipped packs are not yet in the order of the corrected turn count";
     std::string error;
     auto lexicon = WordNetLexicon::Open(error);
     ASSERT_TRUE(lexicon) << error;
