@@ -7,8 +7,8 @@
 // A second floor makes the same lookups with the library's files read from memory, as the lint
 // has them read, so that the lint's own work can be told from what the files cost.
 //
-// Packs: the two shipped ones as built (QUORIX_BIN_DIR) and one of 999 records made of theirs
-// over and over. Prints, after the table, the lint's time against the floor's for each pack.
+// Packs: the two shipped ones as built (QUORIX_BIN_DIR, or the folder named on the command line)
+// and one of 999 records made of theirs over and over. Prints, after the table, the lint's time against the floor's for each pack.
 
 #include <benchmark/benchmark.h>
 #include <wn.h>
@@ -57,10 +57,13 @@ BenchPack Make(const std::string& name, const std::vector<std::string>& records)
     return pack;
 }
 
+// The folder of the two packs: the build's own unless the command line names another.
+std::string gPackFolder = QUORIX_BIN_DIR;
+
 const std::vector<BenchPack>& Packs() {
     static const std::vector<BenchPack> packs = [] {
-        const auto one = RecordsOf(std::string(QUORIX_BIN_DIR) + "/PuzzlePack01.dat");
-        const auto two = RecordsOf(std::string(QUORIX_BIN_DIR) + "/PuzzlePack02.dat");
+        const auto one = RecordsOf(gPackFolder + "/PuzzlePack01.dat");
+        const auto two = RecordsOf(gPackFolder + "/PuzzlePack02.dat");
         std::vector<std::string> many;
         while (many.size() < static_cast<std::size_t>(quorix::kMaxPuzzles))
             for (const auto* from : {&one, &two})
@@ -139,28 +142,25 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.repetitions) times[run.run_name.str()] = run.GetAdjustedRealTime();
-            if (run.run_type == Run::RT_Iteration && run.repetitions > 1) sums[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+            if (mean || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> Times() const {
-        auto out = times;
-        for (const auto& [name, all] : sums) {
-            double sum = 0;
-            for (const double t : all) sum += t;
-            out[name] = sum / static_cast<double>(all.size());
-        }
-        return out;
-    }
     std::map<std::string, double> times;
-    std::map<std::string, std::vector<double>> sums;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    // lint_bench [benchmark options] [FOLDER]: the packs of another folder, such as an older build's
+    if (argc > 2) {
+        std::cerr << "usage: lint_bench [benchmark options] [FOLDER]\n";
+        return 2;
+    }
+    if (argc == 2) gPackFolder = argv[1];
     for (const auto& pack : Packs()) {
         benchmark::RegisterBenchmark(("floor/" + pack.name).c_str(), BM_Floor, &pack)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("floor-in-memory/" + pack.name).c_str(), BM_FloorInMemory, &pack)->Unit(benchmark::kMillisecond);
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto t = reporter.Times();
+    auto& t = reporter.times;
     for (const auto& pack : Packs()) {
         const std::string floor = "floor/" + pack.name, memory = "floor-in-memory/" + pack.name, lint = "lint/" + pack.name;
         if (t.count(floor) && t.count(lint))

@@ -131,7 +131,7 @@ QFont NamedFont(const QString& family, double pointSize, bool bold) {
 }
 
 QFont NamedFont(const QString& family, double pointSize, bool bold, qreal devicePixelRatio) {
-    // A face of fixed bitmaps (the installed MS Sans Serif: one size, no bold) drawn on a scaled
+    // A face of fixed bitmaps (the installed MS Sans Serif: three sizes, no bold) drawn on a scaled
     // screen keeps its 1x glyphs and only their places grow; bold it has not at all. Either way
     // the caption takes the outline face of the same widths, and the 1x look stays the bitmaps'.
     const bool bitmaps = OnlyBitmaps(family);

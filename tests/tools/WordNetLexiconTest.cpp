@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace quorix::packtool {
 namespace {
@@ -107,12 +108,37 @@ TEST_F(WordNetLexiconTest, RivalsAreTheWordsWordNetTiesToBothNeighbours) {
     EXPECT_TRUE(std::any_of(forms.begin(), forms.end(), [](const Rival& r) { return r.text == "cloven"; }));
 }
 
-TEST_F(WordNetLexiconTest, AnswersAreTheSameAsked_OnceOrAgain) {
-    // what the thesaurus keeps must give what it gave the first time
-    const auto first = CheckLink(*lexicon_, {2, "hide", "pelt", false}).evidence;
-    EXPECT_FALSE(first.empty());
-    EXPECT_EQ(CheckLink(*lexicon_, {2, "hide", "pelt", false}).evidence, first);
-    EXPECT_EQ(lexicon_->Lemmas("rested"), lexicon_->Lemmas("rested"));
+TEST_F(WordNetLexiconTest, TheFilesReadFromMemoryGiveWhatTheLibraryReadsFromDisk) {
+    // a lexicon of its own for each way of reading, each asked every question twice: what it
+    // keeps must give what it gave the first time
+    auto ask = [](WordNetLexicon::Files files) {
+        std::string error;
+        auto lexicon = WordNetLexicon::Open(error, files);
+        EXPECT_NE(lexicon, nullptr) << error;
+        std::vector<std::string> answers;
+        if (!lexicon) return answers;
+        for (int round = 0; round < 2; ++round) {
+            for (const char* form : {"rested", "worn_out", "cloven", "going", "qzxvk", "geese"}) {
+                for (const auto& lemma : lexicon->Lemmas(form)) answers.push_back(std::string(form) + " is " + lemma);
+                answers.push_back(std::to_string(lexicon->Facts(form).senses) + " senses");
+                answers.push_back(std::to_string(lexicon->Senses(form).size()) + " sense facts");
+                answers.push_back(std::to_string(lexicon->Related(form, false).size()) + " synonyms");
+            }
+            for (const auto& [upper, lower, antonym] : {std::tuple{"wet", "arid", true}, {"hide", "pelt", false}, {"swift", "rapid", false}}) {
+                for (const auto& e : CheckLink(*lexicon, {2, upper, lower, antonym}).evidence)
+                    answers.push_back(e.from.lemma + "." + e.from.pos + std::to_string(e.from.number) + " " + e.to.lemma + "." +
+                                      e.to.pos + std::to_string(e.to.number) + " " + std::to_string(static_cast<int>(e.tie)));
+            }
+        }
+        return answers;
+    };
+    const auto fromDisk = ask(WordNetLexicon::Files::AsTheLibraryComes);
+    const auto fromMemory = ask(WordNetLexicon::Files::InMemory);
+    ASSERT_FALSE(fromMemory.empty());
+    EXPECT_EQ(fromMemory, fromDisk);
+    const std::vector<std::string> firstRound(fromMemory.begin(), fromMemory.begin() + fromMemory.size() / 2);
+    const std::vector<std::string> secondRound(fromMemory.begin() + fromMemory.size() / 2, fromMemory.end());
+    EXPECT_EQ(secondRound, firstRound);
 }
 
 }  // namespace
