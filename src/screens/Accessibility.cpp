@@ -44,7 +44,7 @@ QString PlacedLetters(const Game& game, const PuzzleLine& line) {
     return placed.join(QLatin1Char(' '));
 }
 
-// A run of hidden letters is told by its length, not letter by letter: "l, 3 hidden, e".
+// A fixed character by its name; any other character as itself.
 QString FixedName(char c) {
     switch (c) {
     case ' ': return QStringLiteral("space");
@@ -73,11 +73,11 @@ QString LineContent(const Game& game, int n) {
     return text + HiddenPattern(display);
 }
 
-// What follows a finished line: the next line, or the end of the puzzle.
 QString Solved(const Game& game) {
     return QStringLiteral("Puzzle solved, %1. Control+Page Down goes to the next puzzle.").arg(Score(game.PuzzleScore));
 }
 
+// What follows a finished line: the next line, or the end of the puzzle.
 QString WhatNext(const Game& game) {
     if (game.CurrentLine >= game.LineCount) return Solved(game);
     const PuzzleLine& next = game.Lines[game.CurrentLine];
@@ -101,15 +101,7 @@ bool SameLines(const PuzzleLines& a, const PuzzleLines& b) {
 
 QString SpokenCharacters(std::string_view plain) {
     QStringList spoken;
-    for (const char c : plain) {
-        switch (c) {
-        case '_': spoken << QStringLiteral("blank"); break;
-        case ' ': spoken << QStringLiteral("space"); break;
-        case '-': spoken << QStringLiteral("hyphen"); break;
-        case ';': spoken << QStringLiteral("semicolon"); break;
-        default: spoken << QString(QChar(static_cast<unsigned char>(c)));
-        }
-    }
+    for (const char c : plain) spoken << (c == '_' ? QStringLiteral("blank") : FixedName(c));
     return spoken.join(QLatin1Char(' '));
 }
 
