@@ -320,24 +320,6 @@ private:
     QString Said() const { return static_cast<const Announcer*>(object())->Text(); }
 };
 
-// The window with its role, and its children in reading order without the decorations.
-class GameWindowAccessible : public QAccessibleWidget {
-public:
-    explicit GameWindowAccessible(frmQuorix* window) : QAccessibleWidget(window, QAccessible::Window) {}
-
-    int childCount() const override { return static_cast<int>(Children().size()); }
-    QAccessibleInterface* child(int index) const override {
-        const QList<QWidget*> children = Children();
-        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index]) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        if (child == nullptr) return -1;
-        return static_cast<int>(Children().indexOf(qobject_cast<QWidget*>(child->object())));
-    }
-
-private:
-    QList<QWidget*> Children() const { return static_cast<const frmQuorix*>(object())->AccessibleChildren(); }
-};
 
 // The puzzle selector counts as the player does: puzzle 1 is the scroll bar's 0.
 class PuzzleSelectorAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
@@ -369,7 +351,7 @@ private:
 
 QAccessibleInterface* GameInterfaces(const QString& className, QObject* object) {
     if (className == QLatin1String("quorix::screens::frmQuorix"))
-        return new GameWindowAccessible(static_cast<frmQuorix*>(object));
+        return new ReadingOrderAccessible<frmQuorix>(static_cast<frmQuorix*>(object), QAccessible::Window);
     if (className == QLatin1String("quorix::screens::Announcer"))
         return new AnnouncerAccessible(static_cast<Announcer*>(object));
     if (className == QLatin1String("quorix::screens::AnnouncementBar"))
