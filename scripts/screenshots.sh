@@ -10,6 +10,7 @@
 # scrambled (a letter placed, with its underline), relation-marks (--relation-marks).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/x-play.sh
 out=$(mkdir -p "${1:-docs/screenshots}" && cd "${1:-docs/screenshots}" && pwd)
 scripts/install-deps.sh --shots
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIX_GUI=ON >/dev/null
@@ -33,14 +34,7 @@ game="$work/prefix/bin/quorix" packtool="$work/prefix/bin/quorix-pack"
 
 # A display of its own, on the first free number; no window manager, so that each picture is the
 # window's client alone.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+start_display
 
 home="$work/home"
 mkdir -p "$home"
@@ -51,29 +45,6 @@ play() {
   env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$home/data" \
     XDG_CACHE_HOME="$work/cache" DISPLAY="$DISPLAY" LANG=C.UTF-8 "$game" "$@" >"$work/game.log" 2>&1 &
   game_pid=$!
-}
-wait_window() {
-  local title=$1 not=${2:-none} id
-  for _ in $(seq 200); do
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended early"
-    id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | grep -vx "$not" | head -n 1 || true)
-    if [ -n "$id" ]; then echo "$id"; return; fi
-    sleep 0.05
-  done
-  fail "no window '$title'"
-}
-wait_gone() {
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -qx "$2" || return 0
-    sleep 0.05
-  done
-  fail "the window '$1' did not close"
-}
-keys() {
-  local window=$1
-  shift
-  xdotool windowfocus --sync "$window"
-  xdotool "$@"
 }
 settle() { sleep 0.4; }
 shot() { import -window "$1" "$out/$2.png"; }

@@ -44,7 +44,7 @@ QString PlacedLetters(const Game& game, const PuzzleLine& line) {
     return placed.join(QLatin1Char(' '));
 }
 
-// A run of hidden letters is told by its length, not letter by letter: "l, 3 hidden, e".
+// A fixed character by its name; any other character as itself.
 QString FixedName(char c) {
     switch (c) {
     case ' ': return QStringLiteral("space");
@@ -73,11 +73,11 @@ QString LineContent(const Game& game, int n) {
     return text + HiddenPattern(display);
 }
 
-// What follows a finished line: the next line, or the end of the puzzle.
 QString Solved(const Game& game) {
     return QStringLiteral("Puzzle solved, %1. Control+Page Down goes to the next puzzle.").arg(Score(game.PuzzleScore));
 }
 
+// What follows a finished line: the next line, or the end of the puzzle.
 QString WhatNext(const Game& game) {
     if (game.CurrentLine >= game.LineCount) return Solved(game);
     const PuzzleLine& next = game.Lines[game.CurrentLine];
@@ -101,15 +101,7 @@ bool SameLines(const PuzzleLines& a, const PuzzleLines& b) {
 
 QString SpokenCharacters(std::string_view plain) {
     QStringList spoken;
-    for (const char c : plain) {
-        switch (c) {
-        case '_': spoken << QStringLiteral("blank"); break;
-        case ' ': spoken << QStringLiteral("space"); break;
-        case '-': spoken << QStringLiteral("hyphen"); break;
-        case ';': spoken << QStringLiteral("semicolon"); break;
-        default: spoken << QString(QChar(static_cast<unsigned char>(c)));
-        }
-    }
+    for (const char c : plain) spoken << (c == '_' ? QStringLiteral("blank") : FixedName(c));
     return spoken.join(QLatin1Char(' '));
 }
 
@@ -328,24 +320,6 @@ private:
     QString Said() const { return static_cast<const Announcer*>(object())->Text(); }
 };
 
-// The window with its role, and its children in reading order without the decorations.
-class GameWindowAccessible : public QAccessibleWidget {
-public:
-    explicit GameWindowAccessible(frmQuorix* window) : QAccessibleWidget(window, QAccessible::Window) {}
-
-    int childCount() const override { return static_cast<int>(Children().size()); }
-    QAccessibleInterface* child(int index) const override {
-        const QList<QWidget*> children = Children();
-        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index]) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        if (child == nullptr) return -1;
-        return static_cast<int>(Children().indexOf(qobject_cast<QWidget*>(child->object())));
-    }
-
-private:
-    QList<QWidget*> Children() const { return static_cast<const frmQuorix*>(object())->AccessibleChildren(); }
-};
 
 // The puzzle selector counts as the player does: puzzle 1 is the scroll bar's 0.
 class PuzzleSelectorAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
@@ -377,7 +351,7 @@ private:
 
 QAccessibleInterface* GameInterfaces(const QString& className, QObject* object) {
     if (className == QLatin1String("quorix::screens::frmQuorix"))
-        return new GameWindowAccessible(static_cast<frmQuorix*>(object));
+        return new ReadingOrderAccessible<frmQuorix>(static_cast<frmQuorix*>(object), QAccessible::Window);
     if (className == QLatin1String("quorix::screens::Announcer"))
         return new AnnouncerAccessible(static_cast<Announcer*>(object));
     if (className == QLatin1String("quorix::screens::AnnouncementBar"))

@@ -10,6 +10,8 @@
 // speaks a notification shown afresh with its role before it ("notification Right! ..."), unless
 // the notification stands in a status bar: the announcer therefore sits in one of its own.
 
+#include <QAccessibleWidget>
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <string>
@@ -18,6 +20,27 @@
 #include "Game.h"
 
 namespace quorix::screens {
+
+// A window read in the order it names: its children are what Window::AccessibleChildren()
+// answers, top to bottom and without the decorations.
+template <class Window>
+class ReadingOrderAccessible : public QAccessibleWidget {
+public:
+    ReadingOrderAccessible(Window* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
+
+    int childCount() const override { return static_cast<int>(Children().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> children = Children();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr) return -1;
+        return static_cast<int>(Children().indexOf(qobject_cast<QWidget*>(child->object())));
+    }
+
+private:
+    QList<QWidget*> Children() const { return static_cast<const Window*>(object())->AccessibleChildren(); }
+};
 
 // The characters of a line as spoken, one by one: "_" is "blank", a blank "space".
 QString SpokenCharacters(std::string_view plain);

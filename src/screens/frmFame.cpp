@@ -62,27 +62,10 @@ private:
     int visibleWidth_;
 };
 
-class FameWindowAccessible : public QAccessibleWidget {
-public:
-    explicit FameWindowAccessible(frmFame* window) : QAccessibleWidget(window, QAccessible::Dialog) {}
-
-    int childCount() const override { return static_cast<int>(Children().size()); }
-    QAccessibleInterface* child(int index) const override {
-        const QList<QWidget*> children = Children();
-        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index]) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        if (child == nullptr) return -1;
-        return static_cast<int>(Children().indexOf(qobject_cast<QWidget*>(child->object())));
-    }
-
-private:
-    QList<QWidget*> Children() const { return static_cast<const frmFame*>(object())->AccessibleChildren(); }
-};
 
 QAccessibleInterface* FameInterfaces(const QString& className, QObject* object) {
     if (className == QLatin1String("quorix::screens::frmFame"))
-        return new FameWindowAccessible(static_cast<frmFame*>(object));
+        return new ReadingOrderAccessible<frmFame>(static_cast<frmFame*>(object), QAccessible::Dialog);
     return nullptr;
 }
 }  // namespace

@@ -17,30 +17,10 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+
+from bus import find, pump
 
 TIMEOUT = 20.0
-
-
-def pump(seconds):
-    context = GLib.MainContext.default()
-    end = time.time() + seconds
-    while time.time() < end:
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.02)
-
-
-def find(node, wanted, depth=0):
-    if node is None or depth > 6:
-        return None
-    if wanted(node):
-        return node
-    for i in range(node.childCount):
-        found = find(node.getChildAtIndex(i), wanted, depth + 1)
-        if found is not None:
-            return found
-    return None
 
 
 def wait_for(what, lookup):

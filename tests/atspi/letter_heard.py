@@ -5,7 +5,8 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+
+from bus import find, pump
 
 TIMEOUT = 20.0
 heard = []
@@ -18,28 +19,6 @@ def listen(event):
     except Exception:  # the object may be gone already
         role, name = "?", ""
     heard.append((event.type, role, name, event.any_data if isinstance(event.any_data, str) else ""))
-
-
-def pump(seconds, until=lambda: False):
-    context = GLib.MainContext.default()
-    end = time.time() + seconds
-    while time.time() < end and not until():
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.02)
-    return until()
-
-
-def find(node, wanted, depth=0):
-    if node is None or depth > 6:
-        return None
-    if wanted(node):
-        return node
-    for i in range(node.childCount):
-        found = find(node.getChildAtIndex(i), wanted, depth + 1)
-        if found is not None:
-            return found
-    return None
 
 
 def wait_for(what, lookup):

@@ -94,10 +94,14 @@ TEST_F(SafeSaveTest, WhatIsPlantedAtTheTemporaryNamesIsNeitherFollowedNorWaitedO
     age(elsewhere.file("bashrc"));
     std::filesystem::create_symlink(elsewhere.file("bashrc"), folder.file("TopScores.ini.Link01"));
     ASSERT_EQ(::mkfifo(folder.file("TopScores.ini.Pipe01").c_str(), 0600), 0);
-    folder.Write("TopScores.ini.Their1", "someone else's, not even readable");
-    ::chmod(folder.file("TopScores.ini.Their1").c_str(), 0);
-    for (const char* name : {"TopScores.ini.Link01", "TopScores.ini.Pipe01", "TopScores.ini.Their1"})
-        age(folder.file(name));
+    // another player's file needs another player: root's, when the save runs as the plain user
+    const bool another = testing::RunningAsRoot();
+    if (another) {
+        folder.Write("TopScores.ini.Their1", "someone else's, not even readable");
+        ::chmod(folder.file("TopScores.ini.Their1").c_str(), 0);
+        age(folder.file("TopScores.ini.Their1"));
+    }
+    for (const char* name : {"TopScores.ini.Link01", "TopScores.ini.Pipe01"}) age(folder.file(name));
     // the link, its target and the pipe are the saving player's own: only what they are keeps them
     for (const std::string& path : {folder.path(), elsewhere.path(), elsewhere.file("bashrc"),
                                     folder.file("TopScores.ini.Pipe01")})
@@ -117,7 +121,7 @@ TEST_F(SafeSaveTest, WhatIsPlantedAtTheTemporaryNamesIsNeitherFollowedNorWaitedO
     EXPECT_EQ(elsewhere.Read("bashrc"), "precious\n");
     EXPECT_TRUE(S_ISLNK(ModeOf(folder.file("TopScores.ini.Link01"))));
     EXPECT_TRUE(S_ISFIFO(ModeOf(folder.file("TopScores.ini.Pipe01"))));
-    EXPECT_TRUE(S_ISREG(ModeOf(folder.file("TopScores.ini.Their1"))));
+    if (another) EXPECT_TRUE(S_ISREG(ModeOf(folder.file("TopScores.ini.Their1"))));
 }
 
 TEST_F(SafeSaveTest, AScoreFileThatIsNotARegularFileIsNeitherReadNorSavedOver) {

@@ -1,6 +1,7 @@
 // The settings file keeps the form that Qt's settings wrote, so that a player's existing file
 // reads as before and a file the game writes now still reads with Qt.
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -46,7 +47,11 @@ TEST(SettingsCompatTest, WhatQtWroteReadsTheSameAndWhatTheStoreWritesReadsTheSam
     StoreSetting(reader, "Quorix", "K1", "sn");
     ASSERT_EQ(reader.Sync().outcome, SaveOutcome::Saved);
     {
-        QSettings qt(qtFile, QSettings::IniFormat);
+        // Qt keeps each file it parsed and parses it again only when its size or time changed:
+        // "hy" -> "sn" within the same second would read the old value. A copy is read afresh.
+        const QString saved = dir.filePath(QStringLiteral("qt-saved.conf"));
+        ASSERT_TRUE(QFile::copy(qtFile, saved));
+        QSettings qt(saved, QSettings::IniFormat);
         EXPECT_EQ(qt.value(QStringLiteral("Quorix/K1")).toString(), QStringLiteral("sn"));
         EXPECT_EQ(qt.value(QStringLiteral("Quorix/K2")).toString().toLatin1().toStdString(), values[2]);
         EXPECT_EQ(qt.value(QStringLiteral("Other/Options")).toString(), QStringLiteral("not ours"));
