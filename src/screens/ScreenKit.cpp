@@ -326,24 +326,26 @@ void EnsureResources() {
 
 // Each picture is read once, by the PNG reader itself. Left to guess the format, Qt would load
 // every installed image plugin (and the SVG and JPEG libraries behind them) to ask each in turn.
-const QImage& Picture(const char* path) {
+// The pixmap takes the read image's pixels over, and every window shares that one copy. It is
+// never freed: a pixmap must not outlive the application object, and the program ends with it.
+const QPixmap& Picture(const char* path) {
     EnsureResources();
-    static std::map<std::string, QImage> read;
-    auto [at, added] = read.try_emplace(path);
+    static auto* read = new std::map<std::string, QPixmap>;
+    auto [at, added] = read->try_emplace(path);
     if (added) {
         QImageReader reader(QString::fromLatin1(path), QByteArrayLiteral("png"));
         reader.setAutoDetectImageFormat(false);
-        at->second = reader.read();
+        at->second = QPixmap::fromImage(reader.read());
     }
     return at->second;
 }
 }  // namespace
 
-QPixmap BoardTile() { return QPixmap::fromImage(Picture(":/quorix/BoardTile.png")); }
+QPixmap BoardTile() { return Picture(":/quorix/BoardTile.png"); }
 
-QPixmap PanelTile() { return QPixmap::fromImage(Picture(":/quorix/PanelTile.png")); }
+QPixmap PanelTile() { return Picture(":/quorix/PanelTile.png"); }
 
-QIcon AppIcon() { return QIcon(QPixmap::fromImage(Picture(":/quorix/Quorix.png"))); }
+QIcon AppIcon() { return QIcon(Picture(":/quorix/Quorix.png")); }
 
 Backdrop::Backdrop(QWidget* window) : QWidget(window) {
     setObjectName(QStringLiteral("Backdrop"));

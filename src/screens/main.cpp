@@ -6,7 +6,6 @@
 #include <QSessionManager>
 #include <QStringList>
 #include <fontconfig/fontconfig.h>
-#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -144,10 +143,9 @@ int main(int argc, char** argv) {
     // fontconfig reads its configuration and font caches on the first use of any font, most of
     // what that first use costs. A thread of its own does it while the application object
     // connects to the display, which is mostly waiting; both are done before the first window is
-    // built. fontconfig sets up its configuration once however many threads ask. All threads
-    // share one heap: an arena of that thread's own would stay resident (about 0.1 MiB) for the
-    // program's whole life, and the game's few threads seldom allocate at the same moment.
-    mallopt(M_ARENA_MAX, 1);
+    // built. fontconfig sets up its configuration once however many threads ask. The thread
+    // keeps a heap of its own: sharing the program's would save about 0.1 MiB, but the two
+    // threads would then wait on each other's allocations and give back most of the time won.
     std::jthread fontConfiguration([] { FcInit(); });
     g_defaultHandler = qInstallMessageHandler(StartUpMessages);
     QApplication app(argc, argv);
