@@ -16,7 +16,7 @@ for flag in "$@"; do
   esac
 done
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libfontconfig-dev libgl-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           fonts-wine fonts-liberation2)
 # quorix-pack lint reads WordNet's database through its C library.
 packages+=(wordnet-dev wordnet-base)

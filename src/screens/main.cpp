@@ -5,11 +5,9 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QStringList>
-#include <fontconfig/fontconfig.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "FileAccess.h"
 #include "FileLayout.h"
@@ -140,16 +138,8 @@ int main(int argc, char** argv) {
         return ArgumentError(line);
     }
 
-    // fontconfig reads its configuration and font caches on the first use of any font, most of
-    // what that first use costs. A thread of its own does it while the application object
-    // connects to the display, which is mostly waiting; both are done before the first window is
-    // built. fontconfig sets up its configuration once however many threads ask. The thread
-    // keeps a heap of its own: sharing the program's would save about 0.1 MiB, but the two
-    // threads would then wait on each other's allocations and give back most of the time won.
-    std::jthread fontConfiguration([] { FcInit(); });
     g_defaultHandler = qInstallMessageHandler(StartUpMessages);
     QApplication app(argc, argv);
-    fontConfiguration.join();
     g_starting = false;
     qInstallMessageHandler(g_defaultHandler);
     // A Wayland desktop finds the window's icon and name through the desktop entry of this id.
