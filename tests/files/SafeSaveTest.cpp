@@ -13,6 +13,7 @@
 #include <utime.h>
 
 #include "ChildProcess.h"
+#include "FameEntry.h"
 #include "TempFolder.h"
 #include "Text.h"
 #include "TopScores.h"
@@ -46,14 +47,7 @@ std::string ReadBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A solved puzzle's entry, placed as the game places it.
-void Enter(SharedState& state, int score, const std::string& name) {
-    const int row = FameRow(state.TopScoreTable, score);
-    ASSERT_GE(row, 0);
-    MakeFameRoom(state.TopScoreTable, row);
-    state.TopScoreTable[row] = {RankLabel(row), name, std::to_string(score)};
-    state.NewTopScores.push_back(state.TopScoreTable[row]);
-}
+using testing::Enter;
 
 // Ten lines of score~name, each ended by CR LF: a file one table wrote whole.
 bool IsWholeTable(const std::string& text) {

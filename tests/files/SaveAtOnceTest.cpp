@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "ChildProcess.h"
+#include "FameEntry.h"
 #include "SafeSave.h"
 #include "Settings.h"
 #include "TempFolder.h"
@@ -18,14 +19,7 @@
 namespace quorix {
 namespace {
 
-// A solved puzzle's entry, placed as the game places it.
-void Enter(SharedState& state, int score, const std::string& name) {
-    const int row = FameRow(state.TopScoreTable, score);
-    ASSERT_GE(row, 0);
-    MakeFameRoom(state.TopScoreTable, row);
-    state.TopScoreTable[row] = {RankLabel(row), name, std::to_string(score)};
-    state.NewTopScores.push_back(state.TopScoreTable[row]);
-}
+using testing::Enter;
 
 // The file's rows as "score~name", best first.
 std::vector<std::string> Rows(const std::string& text) {

@@ -11,10 +11,10 @@ set(cases
   "--relation-marks|1|no display to show the game on"
   "--version|0|quorix [0-9.]+")
 foreach(case IN LISTS cases)
-  string(REPLACE "|" ";" parts "${case}")
-  list(GET parts -1 expected_text)
-  list(GET parts -2 expected_status)
-  list(GET parts 0 shown)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields -1 expected_text)
+  list(GET fields -2 expected_status)
+  list(GET fields 0 shown)
   separate_arguments(arguments UNIX_COMMAND "${shown}")
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
                           ${GAME} ${arguments}
