@@ -9,27 +9,31 @@
 namespace quorix::packtool {
 namespace {
 
-// A thesaurus of a few words; every form is its own lemma unless `lemmas` says otherwise. A
-// sense has no field and meets no other sense unless `senses` says otherwise.
+// A lexicon of a few words; every form is its own lemma unless `lemmas` says otherwise. A
+// sense has no field and meets no other sense unless `senses` says otherwise; every word is in
+// the common core unless `sizes` says otherwise.
 class FakeLexicon : public Lexicon {
 public:
     std::map<std::string, std::vector<std::string>> lemmas;
     std::map<std::string, WordFacts> facts;
     std::map<SenseRef, SenseFacts> senses;
+    std::map<std::string, int> sizes;
     struct Entry {
         std::string from, to;
         Evidence evidence;
     };
     std::vector<Entry> ties;
+    // forms as a source spells them, beside what `ties` gives
+    std::map<std::string, std::vector<RelatedForm>> spelled;
 
     void Add(Tie tie, SenseRef from, SenseRef to) {
         for (const auto& lemma : {from.lemma, to.lemma})
             if (!facts.count(lemma)) facts[lemma] = {3, 1};
         ties.push_back({from.lemma, to.lemma, {tie, from, to}});
         for (const auto& sense : {from, to})
-            if (!senses.count(sense)) senses[sense] = {sense, -1, {}};
+            if (!senses.count(sense) && sense.number > 0) senses[sense] = {sense, -1, {}, 1, {}};
     }
-    void Describe(SenseRef sense, int field, std::vector<std::string> kin = {}) { senses[sense] = {sense, field, kin}; }
+    void Describe(SenseRef sense, int field, std::vector<std::string> kin = {}) { senses[sense] = {sense, field, kin, 1, {}}; }
 
     std::vector<std::string> Lemmas(const std::string& form) override {
         if (const auto it = lemmas.find(form); it != lemmas.end()) return it->second;
@@ -38,26 +42,29 @@ public:
     }
     std::vector<Evidence> Ties(const std::string& from, const std::string& to, bool antonym) override {
         std::vector<Evidence> out;
-        for (const auto& t : ties) {
-            const bool antonymTie = t.evidence.tie == Tie::DirectAntonym || t.evidence.tie == Tie::IndirectAntonym;
-            if (t.from == from && t.to == to && antonymTie == antonym) out.push_back(t.evidence);
-        }
+        for (const auto& t : ties)
+            if (t.from == from && t.to == to && IsAntonymTie(t.evidence.tie) == antonym) out.push_back(t.evidence);
         return out;
     }
     // as in WordNet, a tie from one form is answered by one back
-    std::vector<std::string> Related(const std::string& from, bool antonym) override {
-        std::vector<std::string> out;
+    std::vector<RelatedForm> Related(const std::string& from, bool antonym) override {
+        std::vector<RelatedForm> out;
         for (const auto& t : ties) {
-            const bool antonymTie = t.evidence.tie == Tie::DirectAntonym || t.evidence.tie == Tie::IndirectAntonym;
-            if (antonymTie != antonym) continue;
+            if (IsAntonymTie(t.evidence.tie) != antonym || t.evidence.tie == Tie::ThesaurusRelated) continue;
             const std::string* other = t.from == from ? &t.to : t.to == from ? &t.from : nullptr;
-            if (other && std::find(out.begin(), out.end(), *other) == out.end()) out.push_back(*other);
+            const bool seen = other && std::any_of(out.begin(), out.end(), [&](const RelatedForm& r) { return r.form == *other; });
+            if (other && !seen) out.push_back({*other, t.evidence.tie});
         }
+        if (const auto it = spelled.find(from); it != spelled.end() && !antonym)
+            out.insert(out.end(), it->second.begin(), it->second.end());
         return out;
     }
     WordFacts Facts(const std::string& lemma) override {
         const auto it = facts.find(lemma);
-        return it == facts.end() ? WordFacts{} : it->second;
+        WordFacts f = it == facts.end() ? WordFacts{} : it->second;
+        const auto size = sizes.find(lemma);
+        f.familiarity = size == sizes.end() ? 10 : size->second;
+        return f;
     }
     std::vector<SenseFacts> Senses(const std::string& lemma) override {
         std::vector<SenseFacts> out;
@@ -205,17 +212,6 @@ TEST(PackLintTest, CheckLinkTriesBaseFormsBothSpellingsAndBothDirections) {
     EXPECT_EQ(CheckLink(lexicon, {2, "hot", "unknown", false}).support, Support::None);
 }
 
-TEST(PackLintTest, RarityAndLengthPointsRiseInSteps) {
-    const std::pair<WordFacts, int> rarity[] = {
-        {{0, 0}, 4}, {{1, 1}, 3}, {{1, 0}, 4}, {{3, 1}, 2}, {{5, 2}, 1}, {{9, 3}, 0}, {{9, 0}, 1},
-    };
-    for (const auto& [facts, points] : rarity) EXPECT_EQ(RarityPoints(facts), points) << facts.senses << "/" << facts.taggedSenses;
-    const std::pair<const char*, int> length[] = {
-        {"pelt", 0}, {"stream", 1}, {"worn out", 2}, {"up-to-date", 2}, {"sophisticated", 3},
-    };
-    for (const auto& [text, points] : length) EXPECT_EQ(LengthPoints(text), points) << text;
-}
-
 // The turns of a few chains, each middle word with the senses it is reached and left in.
 TEST(PackLintTest, ATurnIsAWordReachedInOneMeaningAndLeftInAnother) {
     FakeLexicon lexicon;
@@ -274,20 +270,6 @@ TEST(PackLintTest, SensesInUsePreferDirectEvidence) {
     EXPECT_EQ(SensesInUse(verdict, false), (std::set<SenseRef>{Sense("smart", 3)}));
     verdict.evidence.pop_back();
     EXPECT_EQ(SensesInUse(verdict, true), (std::set<SenseRef>{Sense("bright", 2)}));
-}
-
-TEST(PackLintTest, ScoreAddsRarityLengthTurnsAndLooseLinks) {
-    const Puzzle puzzle = ExtractLinks("04Shide,Spelt,Spour,Sstream,");
-    LinkVerdict direct{Support::Direct, {{Tie::SharedSense, Sense("hide", 1, 'n'), Sense("pelt", 1, 'n')}}};
-    LinkVerdict indirect{Support::Indirect, {{Tie::DerivedForm, Sense("pelt", 2, 'v'), Sense("pour", 1, 'v')}}};
-    LinkVerdict none;
-    const Difficulty d = Score(puzzle, {direct, indirect, none}, {{1, 1}, {9, 4}}, 1);
-    EXPECT_EQ(d.rarity, 3);
-    EXPECT_EQ(d.length, 0);
-    EXPECT_EQ(d.turns, 1);
-    EXPECT_EQ(d.indirect, 1);
-    EXPECT_EQ(d.unconfirmed, 1);
-    EXPECT_EQ(d.Score(), 3 + 0 + 3 * 1 + 2 * 2);
 }
 
 TEST(PackLintTest, StarterLettersRuleOutARivalOnlyWhenEveryDrawGivesItAway) {
@@ -387,33 +369,35 @@ TEST(PackLintTest, LintReportsScoresEachWarningAndTotalsAcrossPacks) {
         Input("a.dat", Pack({"03Shot,Acold,Schilly,", "03Ssincere,Ainsincere,Shollow,"})),
         Input("b.dat", Pack({"03Scold,Ahot,Swarm,", "03Sbig,Slarge,Asmall,", "03Shalt,Ago,Smove,"})),
     });
+    const std::string none = ", 0 giveaways by form, 0 lines with an uncommon word, 0 links in a rare sense, 0 links in a marked sense, ";
     const std::vector<std::string> expected = {
-        "a.dat:2: score 2 (rarity 2, length 0, turns 0, indirect 0, unconfirmed 0)",
-        "a.dat:2: line 2 'cold' has rivals: cool",
+        "a.dat:2: score 8 (letters 4, familiarity 0, rare senses 0, rivals 1, turns 0, unconfirmed 0)",
+        "a.dat:2: line 2 'cold' has rivals: cool (WordNet indirect antonym of 'hot', WordNet similar sense of 'chilly')",
         "a.dat:2: the puzzle has no turn of sense",
-        "a.dat:3: score 6 (rarity 2, length 2, turns 0, indirect 1, unconfirmed 0)",
+        "a.dat:3: score 9 (letters 9, familiarity 0, rare senses 0, rivals 0, turns 0, unconfirmed 0)",
         "a.dat:3: line 2: \"sincere\" -A-> \"insincere\" is a giveaway antonym: \"in-\" added",
         "a.dat:3: the puzzle has no turn of sense",
         "a.dat: 4 links, 4 confirmed (100.0%)",
-        "a.dat: 1 line with rivals (1 rival), 2 puzzles without a turn, 0 repeated words, 0 short lines",
-        "b.dat:2: score 7 (rarity 2, length 0, turns 1, indirect 1, unconfirmed 0)",
+        "a.dat: 1 line with rivals (1 rival), 2 puzzles without a turn, 0 repeated words, 0 short lines" + none + "0 puzzles out of order",
+        "b.dat:2: score 6 (letters 3, familiarity 0, rare senses 0, rivals 0, turns 1, unconfirmed 0)",
         "b.dat:2: line 2: \"cold\" -A-> \"hot\" repeats the link at a.dat:2 line 2",
         "b.dat:2: line 1 'cold' is also in the puzzle at a.dat:2 line 2",
         "b.dat:2: line 2 'hot' is also in the puzzle at a.dat:2 line 1",
-        "b.dat:3: score 9 (rarity 4, length 1, turns 0, indirect 0, unconfirmed 2)",
-        "b.dat:3: line 2: \"big\" -S-> \"large\" is not confirmed by WordNet",
-        "b.dat:3: line 3: \"large\" -A-> \"small\" is not confirmed by WordNet",
+        "b.dat:3: score 9 (letters 5, familiarity 0, rare senses 0, rivals 0, turns 0, unconfirmed 2)",
+        "b.dat:3: line 2: \"big\" -S-> \"large\" is not confirmed by any source",
+        "b.dat:3: line 3: \"large\" -A-> \"small\" is not confirmed by any source",
         "b.dat:3: the puzzle has no turn of sense",
-        "b.dat:4: score 2 (rarity 2, length 0, turns 0, indirect 0, unconfirmed 0)",
+        "b.dat:4: score 2 (letters 2, familiarity 0, rare senses 0, rivals 0, turns 0, unconfirmed 0)",
         "b.dat:4: line 2 'go' is shorter than 3 characters",
         "b.dat:4: the puzzle has no turn of sense",
+        "b.dat:4: score 2 is below the score 9 of the puzzle before it at line 3: order the pack by difficulty",
         "b.dat: 6 links, 4 confirmed (66.7%)",
-        "b.dat: 0 lines with rivals (0 rivals), 2 puzzles without a turn, 2 repeated words, 1 short line",
+        "b.dat: 0 lines with rivals (0 rivals), 2 puzzles without a turn, 2 repeated words, 1 short line" + none + "1 puzzle out of order",
         "total: 10 links, 8 confirmed (80.0%)",
-        "total: 1 line with rivals (1 rival), 4 puzzles without a turn, 2 repeated words, 1 short line",
+        "total: 1 line with rivals (1 rival), 4 puzzles without a turn, 2 repeated words, 1 short line" + none + "1 puzzle out of order",
     };
     EXPECT_EQ(report.lines, expected);
-    EXPECT_EQ(report.warnings, 12);
+    EXPECT_EQ(report.warnings, 13);
     EXPECT_FALSE(report.failedCheck);
     EXPECT_EQ(report.links, 10);
     EXPECT_EQ(report.confirmed, 8);
@@ -421,6 +405,7 @@ TEST(PackLintTest, LintReportsScoresEachWarningAndTotalsAcrossPacks) {
     EXPECT_EQ(report.counts.noTurn, 4);
     EXPECT_EQ(report.counts.repeatedWords, 2);
     EXPECT_EQ(report.counts.shortLines, 1);
+    EXPECT_EQ(report.counts.outOfOrder, 1);
 }
 
 TEST(PackLintTest, APackThatFailsTheCheckIsReportedAsTheCheckReportsIt) {
