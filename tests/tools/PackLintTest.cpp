@@ -76,6 +76,11 @@ public:
 
 SenseRef Sense(const std::string& lemma, int number = 1, char pos = 'a') { return {lemma, pos, number}; }
 
+std::string AsciiLowerForTest(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 std::string Pack(const std::vector<std::string>& records) {
     std::string plain = "Quorix v1.2 Puzzle File\n";
     for (const auto& record : records) plain += record + "\n";
@@ -155,6 +160,34 @@ TEST(PackLintTest, AStemOfTwoLettersIsACoincidenceOfSpellingAndOfThreeTheSameWor
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.upper) + " / " + c.lower);
         EXPECT_EQ(Giveaway(c.upper, c.lower).value_or("none"), c.why);
+    }
+}
+
+TEST(PackLintTest, SharedStemNamesDerivedFormsCompoundsAndWordsOfAPhrase) {
+    const struct {
+        const char* upper;
+        const char* lower;
+        const char* why;
+    } cases[] = {
+        {"child", "childhood", "\"childhood\" is \"child\" with \"-hood\""},
+        {"national", "nation", "\"national\" is \"nation\" with \"-al\""},
+        {"happy", "happiness", "\"happiness\" is \"happy\" with \"-iness\""},
+        {"decide", "decision", "\"decision\" is \"decide\" with \"-ion\""},
+        {"live", "livelihood", "\"livelihood\" is \"live\" with \"-hood\""},
+        {"bake", "baked", "\"baked\" is \"bake\" with \"-d\""},
+        {"cave in", "cave-in", "only a blank or a hyphen differs"},
+        {"give up", "giveup", "\"give up\" joined up"},
+        {"Hold", "hold up", "\"hold\" is a word of \"hold up\""},
+        {"put off", "postpone", "none"},
+        {"give in", "cave in", "none"},  // a shared little word says nothing
+        {"bear", "beard", "none"},       // "-d" after a letter other than "e" makes a new word
+        {"nation", "notion", "none"},
+        {"cat", "cats", "none"},         // a stem of three letters is a coincidence of spelling
+        {"same", "same", "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.upper) + " / " + c.lower);
+        EXPECT_EQ(SharedStem(c.upper, c.lower).value_or("none"), c.why);
     }
 }
 
@@ -244,6 +277,10 @@ TEST(PackLintTest, ATurnIsAWordReachedInOneMeaningAndLeftInAnother) {
     lexicon.Describe(Sense("cold", 1, 'n'), 26);
     lexicon.Describe(Sense("cold", 2, 'n'), 26);
     lexicon.Describe(Sense("cold", 3, 'a'), -1);
+    lexicon.Add(Tie::SharedSense, Sense("fast", 1, 'n'), Sense("quick", 1, 'n'));
+    lexicon.Add(Tie::SharedSense, Sense("quick", 2, 'v'), Sense("speedy", 1, 'v'));
+    lexicon.Add(Tie::SharedSense, Sense("fast", 1, 'n'), Sense("speedy", 1, 'v'));
+    lexicon.Add(Tie::SharedSense, Sense("quick", 2, 'v'), Sense("bright", 1, 'v'));
     const std::pair<const char*, int> cases[] = {
         {"03Sshore,Sbank,Srely,", 1},        // the land, then a verb
         {"03Sshore,Sbank,Sdepository,", 1},  // two nouns of two fields
@@ -254,6 +291,10 @@ TEST(PackLintTest, ATurnIsAWordReachedInOneMeaningAndLeftInAnother) {
         {"03Sshore,Sbank,Sunknown,", 0},     // nothing known of one side: no turn can be seen
         {"02Scold,Sunfriendly,", 1},         // the top word in a sense apart from its first
         {"02Scold,Schill,", 0},              // a later sense in the first one's field
+        // "quick" reached and left in senses of two fields, but "fast" and "speedy" are synonyms
+        // themselves: the chain keeps one sense
+        {"03Sfast,Squick,Sspeedy,", 0},
+        {"03Sfast,Squick,Sbright,", 1},
     };
     for (const auto& [record, turns] : cases) {
         SCOPED_TRACE(record);
@@ -339,6 +380,102 @@ TEST(PackLintTest, ARivalPhraseHasItsBlanksWhereTheAnswerHasThemAndABaseFormTies
     const auto forms = FindRivals(lexicon, ExtractLinks("03Ssplit,Scleave,Scling,"), 1);
     ASSERT_EQ(forms.size(), 1u);
     EXPECT_EQ(forms[0].text, "cloven");
+}
+
+TEST(PackLintTest, ARivalIsALowercaseWordFoundFromEitherNeighboursSide) {
+    FakeLexicon lexicon;
+    lexicon.Add(Tie::SharedSense, Sense("split"), Sense("cleave"));
+    lexicon.Add(Tie::SharedSense, Sense("cleave"), Sense("cling"));
+    lexicon.Add(Tie::SimilarTo, Sense("split"), Sense("cloven"));
+    lexicon.lemmas["cloven"] = {"cloven", "cleave"};
+    // "cloven" is only among what the lower neighbour is tied to: a lint that looked from the
+    // upper side alone missed it
+    const auto below = FindRivals(lexicon, ExtractLinks("03Scling,Scleave,Ssplit,"), 1);
+    ASSERT_EQ(below.size(), 1u);
+    EXPECT_EQ(below[0].text, "cloven");
+    EXPECT_EQ(below[0].reason, "WordNet synset of 'cling', WordNet similar sense of 'split'");
+
+    // a name or a number of the answer's shape is tied to both neighbours, but no solver types it
+    lexicon.Add(Tie::SharedSense, Sense("wise"), Sense("clever"));
+    lexicon.Add(Tie::DirectAntonym, Sense("clever"), Sense("stupid"));
+    for (const char* form : {"Bright", "br1ght"}) {
+        lexicon.spelled["wise"].push_back({form, Tie::SharedSense});
+        lexicon.Add(Tie::DirectAntonym, Sense(form), Sense("stupid"));
+        lexicon.lemmas[AsciiLowerForTest(form)] = {form};
+    }
+    EXPECT_TRUE(FindRivals(lexicon, ExtractLinks("03Swise,Sclever,Astupid,"), 1).empty());
+
+    // nor a word beyond the medium dictionary
+    lexicon.Add(Tie::SharedSense, Sense("wise"), Sense("sapient"));
+    lexicon.Add(Tie::DirectAntonym, Sense("sapient"), Sense("stupid"));
+    lexicon.sizes["sapient"] = 70;
+    EXPECT_TRUE(FindRivals(lexicon, ExtractLinks("03Swise,Slearned,Astupid,"), 1).empty());
+    lexicon.sizes["sapient"] = 50;
+    EXPECT_EQ(FindRivals(lexicon, ExtractLinks("03Swise,Slearned,Astupid,"), 1).size(), 1u);
+}
+
+// Each kind of warning of one chain, from a lexicon that holds just what shows the fault.
+TEST(PackLintTest, JudgeChainWarnsOfEachFaultAtItsLine) {
+    FakeLexicon lexicon;
+    lexicon.Add(Tie::SharedSense, Sense("child", 1, 'n'), Sense("kid", 1, 'n'));
+    lexicon.Add(Tie::SharedSense, Sense("kid", 1, 'n'), Sense("childhood", 1, 'n'));
+    // "fire" taken as "discharge", its fourth sense, which the corpus never met though it met the first
+    lexicon.Add(Tie::SharedSense, Sense("sack", 4, 'v'), Sense("fire", 4, 'v'));
+    lexicon.Add(Tie::SharedSense, Sense("fire", 1, 'v'), Sense("shoot", 1, 'v'));
+    lexicon.senses[Sense("fire", 4, 'v')].tagCount = 0;
+    lexicon.senses[Sense("sack", 4, 'v')].tagCount = 0;
+    // "wight" for a person: archaic in every sense the link takes it in
+    lexicon.Add(Tie::SharedSense, Sense("person", 1, 'n'), Sense("wight", 1, 'n'));
+    lexicon.Add(Tie::SharedSense, Sense("wight", 1, 'n'), Sense("being", 1, 'n'));
+    lexicon.senses[Sense("wight", 1, 'n')].marks = {"archaic"};
+    lexicon.sizes["wight"] = 80;
+    const struct {
+        const char* record;
+        WarningKind kind;
+        int line;
+        const char* text;
+    } cases[] = {
+        {"03Skid,Schild,Schildhood,", WarningKind::GiveawayForm, 3,
+         "line 3: \"child\" -S-> \"childhood\" gives the answer away by its form: \"childhood\" is \"child\" with \"-hood\""},
+        {"03Ssack,Sfire,Sshoot,", WarningKind::RareSense, 2, "line 2: \"sack\" -S-> \"fire\" holds only in a rare sense"},
+        {"03Sperson,Swight,Sbeing,", WarningKind::MarkedSense, 2,
+         "line 2: \"person\" -S-> \"wight\" holds only in a sense WordNet marks archaic"},
+        {"03Sperson,Swight,Sbeing,", WarningKind::UncommonWord, 2, "line 2 'wight': \"wight\" beyond the medium dictionary"},
+        {"03Sperson,Swight,Sbeing,", WarningKind::NoTurn, 0, "the puzzle has no turn of sense"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record + std::string(" ") + c.text);
+        const auto judged = JudgeChain(lexicon, ExtractLinks(c.record));
+        const auto it = std::find_if(judged.warnings.begin(), judged.warnings.end(), [&](const ChainWarning& w) { return w.kind == c.kind; });
+        ASSERT_NE(it, judged.warnings.end());
+        EXPECT_EQ(it->line, c.line);
+        EXPECT_EQ(it->text.substr(0, std::string(c.text).size()), c.text);
+    }
+    // "child" and "childhood" are two lines apart: only a neighbour gives an answer away
+    const auto apart = JudgeChain(lexicon, ExtractLinks("03Schild,Skid,Schildhood,")).warnings;
+    EXPECT_FALSE(std::any_of(apart.begin(), apart.end(), [](const ChainWarning& w) { return w.kind == WarningKind::GiveawayForm; }));
+    // the first senses a dictionary leads with are never rare
+    lexicon.Add(Tie::SharedSense, Sense("sack", 2, 'v'), Sense("fire", 2, 'v'));
+    lexicon.senses[Sense("fire", 2, 'v')].tagCount = 0;
+    const auto judged = JudgeChain(lexicon, ExtractLinks("03Ssack,Sfire,Sshoot,"));
+    EXPECT_FALSE(std::any_of(judged.warnings.begin(), judged.warnings.end(), [](const ChainWarning& w) { return w.kind == WarningKind::RareSense; }));
+}
+
+TEST(PackLintTest, ScoreWeighsWhatASolverFaces) {
+    FakeLexicon lexicon;
+    lexicon.Add(Tie::SharedSense, Sense("wise"), Sense("clever"));
+    lexicon.Add(Tie::DirectAntonym, Sense("clever"), Sense("stupid"));
+    lexicon.Add(Tie::SharedSense, Sense("wise"), Sense("bright"));
+    lexicon.Add(Tie::DirectAntonym, Sense("bright"), Sense("stupid"));
+    lexicon.sizes["clever"] = 50;
+    const auto d = JudgeChain(lexicon, ExtractLinks("03Swise,Sclever,Astupid,")).difficulty;
+    EXPECT_EQ(d.letters, 6);
+    EXPECT_EQ(d.familiarity, 1);
+    EXPECT_EQ(d.rivals, 0);  // "bright" shares no letter with "clever": every draw rules it out
+    EXPECT_EQ(d.unconfirmed, 0);
+    EXPECT_EQ(d.Score(), 6 + 3 * 1 + 3 * d.turns);
+    const Difficulty all{2, 1, 20, 1, 2, 1};
+    EXPECT_EQ(all.Score(), 20 + 3 * 2 + 2 * 1 + 4 * 1 + 3 * 2 + 2 * 1);
 }
 
 TEST(PackLintTest, AWordInTwoPuzzlesIsNamedWithItsFirstPlace) {
