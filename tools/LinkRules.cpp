@@ -286,18 +286,30 @@ bool SameShape(std::string_view answer, std::string_view other) {
     return true;
 }
 
-// A solver takes a candidate for the other link only by a tie of its own, not the thesaurus's
-// wide one.
-bool HoldsForSolver(const LinkVerdict& verdict) {
-    return std::any_of(verdict.evidence.begin(), verdict.evidence.end(), [](const Evidence& e) { return e.tie != Tie::ThesaurusRelated; });
-}
-
-std::string TieOf(const LinkVerdict& verdict) {
-    for (const auto& e : verdict.evidence)
-        if (IsDirect(e.tie)) return TieName(e.tie);
-    for (const auto& e : verdict.evidence)
-        if (e.tie != Tie::ThesaurusRelated) return TieName(e.tie);
-    return "tie";
+// The tie a solver sees between `text` and `candidate`, never the thesaurus's wide one; a direct
+// tie is named before a step. It is looked up from `text`'s side, whose ties are known already
+// (WordNet answers a tie with one back, and the thesaurus's are mutual), and from the side of a
+// base form of the candidate, which may hold a tie the form itself has not: looking up every
+// candidate's own ties would read far more of WordNet than the whole pack does.
+std::optional<Tie> SolverTie(Lexicon& lexicon, std::string_view text, const std::string& candidate, bool antonym) {
+    std::optional<Tie> direct, step;
+    auto consider = [&](const std::vector<Evidence>& evidence) {
+        for (const auto& e : evidence) {
+            if (e.tie == Tie::ThesaurusRelated) continue;
+            if (IsDirect(e.tie) && !direct) direct = e.tie;
+            if (!step) step = e.tie;
+        }
+    };
+    // a form as the lexicon spells it: "cave in" is "cave_in"
+    std::string own = AsciiLower(candidate);
+    std::replace(own.begin(), own.end(), ' ', '_');
+    for (const auto& a : LemmasOf(lexicon, text))
+        for (const auto& b : LemmasOf(lexicon, candidate)) {
+            if (a == b) continue;
+            consider(lexicon.Ties(a, b, antonym));
+            if (b != own) consider(lexicon.Ties(b, a, antonym));
+        }
+    return direct ? direct : step;
 }
 
 std::vector<Rival> RivalsOf(Lexicon& lexicon, const Puzzle& puzzle, std::size_t middle) {
@@ -307,7 +319,7 @@ std::vector<Rival> RivalsOf(Lexicon& lexicon, const Puzzle& puzzle, std::size_t 
     const Link& below = puzzle.links[middle];
     const std::string answer = AsciiLower(Trim(puzzle.texts[middle]));
     // The candidates are what each neighbour is tied to by its link's relation, of the answer's
-    // shape and familiar; a candidate is a rival when the other link holds for it too. Most
+    // shape and familiar; a candidate is a rival when the other neighbour is tied to it too. Most
     // ties run both ways and are found from both sides; the ones that do not are a form tied to
     // one neighbour whose base form is tied to the other ("cloven" to "split", "cleave" to
     // "cling") and an opposite through the thesaurus, so each side's candidates are checked
@@ -336,16 +348,12 @@ std::vector<Rival> RivalsOf(Lexicon& lexicon, const Puzzle& puzzle, std::size_t 
         found.push_back(text);
         rivals.push_back({text, reason, StarterLettersRuleOut(answer, text)});
     };
-    for (const auto& c : fromAbove) {
-        const auto verdict = CheckLink(lexicon, {below.line, c.typed, below.lower, below.antonym});
-        if (HoldsForSolver(verdict))
-            add(c.typed, std::string(TieName(c.tie)) + " of " + Quote(above.upper) + ", " + TieOf(verdict) + " of " + Quote(below.lower));
-    }
-    for (const auto& c : fromBelow) {
-        const auto verdict = CheckLink(lexicon, {above.line, above.upper, c.typed, above.antonym});
-        if (HoldsForSolver(verdict))
-            add(c.typed, TieOf(verdict) + " of " + Quote(above.upper) + ", " + TieName(c.tie) + " of " + Quote(below.lower));
-    }
+    for (const auto& c : fromAbove)
+        if (const auto tie = SolverTie(lexicon, below.lower, c.typed, below.antonym))
+            add(c.typed, std::string(TieName(c.tie)) + " of " + Quote(above.upper) + ", " + TieName(*tie) + " of " + Quote(below.lower));
+    for (const auto& c : fromBelow)
+        if (const auto tie = SolverTie(lexicon, above.upper, c.typed, above.antonym))
+            add(c.typed, std::string(TieName(*tie)) + " of " + Quote(above.upper) + ", " + TieName(c.tie) + " of " + Quote(below.lower));
     return rivals;
 }
 

@@ -351,9 +351,10 @@ TEST(PackLintTest, RivalsAreFormsOfTheSameShapeTiedToBothNeighbours) {
     lexicon.Add(Tie::SharedSense, Sense("clover"), Sense("stupid"));
     const auto rivals = FindRivals(lexicon, ExtractLinks("03Swise,Sclever,Astupid,"), 1);
     ASSERT_EQ(rivals.size(), 2u);
-    EXPECT_EQ(rivals[0].text, "bright");
-    EXPECT_TRUE(rivals[0].ruledOutByStarters);
-    EXPECT_EQ(rivals[1].text, "brainy");
+    const auto bright = std::find_if(rivals.begin(), rivals.end(), [](const Rival& r) { return r.text == "bright"; });
+    ASSERT_NE(bright, rivals.end());
+    EXPECT_TRUE(bright->ruledOutByStarters);
+    EXPECT_TRUE(std::any_of(rivals.begin(), rivals.end(), [](const Rival& r) { return r.text == "brainy"; }));
     // the top and bottom lines have none
     EXPECT_TRUE(FindRivals(lexicon, ExtractLinks("03Swise,Sclever,Astupid,"), 0).empty());
     EXPECT_TRUE(FindRivals(lexicon, ExtractLinks("03Swise,Sclever,Astupid,"), 2).empty());
