@@ -64,8 +64,9 @@ constexpr std::array<std::string_view, 46> kDerivingEndings = {
     "ance", "ence",
 };
 
-// The senses a dictionary leads with, never rare whatever the corpus met.
-constexpr int kLeadingSenses = 2;
+// The senses a dictionary leads with, never rare whatever the corpus met: a small corpus misses
+// ordinary senses often enough that only a later one is taken as rare.
+constexpr int kLeadingSenses = 4;
 
 // Little words that many phrases end in: a shared one says nothing of the answer.
 constexpr std::array<std::string_view, 14> kParticles = {"in", "on", "up", "off", "out", "down", "over", "away",
