@@ -67,7 +67,7 @@ TEST_F(StandardLexiconTest, ALinkMustHoldInASenseAnOrdinaryReaderKnows) {
         const char* mark;      // "" for none
     } cases[] = {
         {"big", "large", false, "", false, ""},
-        {"match", "lucifer", false, "lucifer", true, ""},
+        {"match", "lucifer", false, "lucifer", false, ""},
         // a later sense of "douse" that the tagged corpus never met, and no ordinary synonym
         {"douse", "put out", false, "", true, ""},
         {"by chance", "perchance", false, "", false, "archaic"},
