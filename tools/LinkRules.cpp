@@ -124,8 +124,22 @@ std::vector<std::string> LemmasOf(Lexicon& lexicon, std::string_view text) {
     return lemmas;
 }
 
-// The words of a text as the word lists hold them: lowercase, apart at blanks and hyphens.
-std::vector<std::string> WordsOf(std::string_view text) { return Halves(AsciiLower(Trim(text))); }
+// The words of a text as the word lists hold them: lowercase, apart at blanks; a hyphenated word
+// is the lexicon's to judge whole or by its parts.
+std::vector<std::string> WordsOf(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : AsciiLower(Trim(text))) {
+        if (c == ' ') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else if (c != ';') {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
 
 // How familiar the rarest word of a text is, on the word lists' scale.
 int FamiliarityOf(Lexicon& lexicon, std::string_view text) {

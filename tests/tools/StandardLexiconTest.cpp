@@ -91,6 +91,9 @@ TEST_F(StandardLexiconTest, FamiliarityAndTagCountsComeFromTheirOwnFiles) {
     EXPECT_LE(lexicon_->Facts("house").familiarity, kCommonCore);
     EXPECT_GT(lexicon_->Facts("lucifer").familiarity, kMediumDictionary);
     EXPECT_EQ(lexicon_->Facts("qzxvk").familiarity, kUnlisted);
+    // a phrase and a compound are as familiar as their rarest word
+    EXPECT_EQ(lexicon_->Facts("go_perchance").familiarity, lexicon_->Facts("perchance").familiarity);
+    EXPECT_EQ(lexicon_->Facts("lucifer-like").familiarity, lexicon_->Facts("lucifer").familiarity);
     EXPECT_TRUE(lexicon_->Facts("glad").inThesaurus);
     // the sense numbers of the index and of the library agree: "bank" as a financial institution
     const auto senses = lexicon_->Senses("bank");
