@@ -247,7 +247,12 @@ bool NeighboursTied(Lexicon& lexicon, const Puzzle& puzzle, std::size_t middle) 
     const Link& above = puzzle.links[middle - 1];
     const Link& below = puzzle.links[middle];
     const Link across{below.line, above.upper, below.lower, above.antonym != below.antonym};
-    return CheckLink(lexicon, across).support != Support::None;
+    // The thesaurus's wide meanings hold words of many senses, and its opposites step through a
+    // word that may be the middle word itself in its other sense (first, last, endure): only
+    // another tie keeps the sense.
+    const auto evidence = CheckLink(lexicon, across).evidence;
+    return std::any_of(evidence.begin(), evidence.end(),
+                       [](const Evidence& e) { return e.tie != Tie::ThesaurusRelated && e.tie != Tie::ThesaurusOpposite; });
 }
 
 int CountTurns(Lexicon& lexicon, SenseTable& table, const Puzzle& puzzle, const std::vector<LinkVerdict>& verdicts) {

@@ -87,6 +87,24 @@ TEST_F(StandardLexiconTest, ALinkMustHoldInASenseAnOrdinaryReaderKnows) {
     }
 }
 
+TEST_F(StandardLexiconTest, AChainWhoseNeighboursAreTiedKeepsItsSense) {
+    const struct {
+        const char* record;
+        bool turns;
+    } cases[] = {
+        // "straight" and "bent" are opposites in the one sense of honesty
+        {"03Shonest,Sstraight,Abent,", false},
+        {"03Scul-de-sac,Sdead end,Simpasse,", false},
+        // "first" is the opposite of "endure" only through "last" in its other sense
+        {"04Sfirst,Alast,Sendure,Ssurvive,", true},
+        {"03Sshore,Sbank,Srely,", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        EXPECT_EQ(JudgeChain(*lexicon_, ExtractLinks(c.record)).difficulty.turns > 0, c.turns);
+    }
+}
+
 TEST_F(StandardLexiconTest, FamiliarityAndTagCountsComeFromTheirOwnFiles) {
     EXPECT_LE(lexicon_->Facts("house").familiarity, kCommonCore);
     EXPECT_GT(lexicon_->Facts("lucifer").familiarity, kMediumDictionary);
