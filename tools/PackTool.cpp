@@ -71,24 +71,36 @@ enum class Shifted { Fine, OutsideAByte, ToALineEnd };
 // `line` shifted into `to` (room for line.size() bytes). Where the answer is not Fine, `to` holds
 // nothing useful and the slow, exact account of the fault is left to the caller.
 Shifted Shift(std::string_view line, char* to, bool encode) {
-    const auto* from = reinterpret_cast<const unsigned char*>(line.data());
-    int spill = 0;   // bits beyond a byte: set when a code leaves 0..255
-    bool ends = false;  // a shifted code is a CR or an LF
-    // The shift changes every kShiftPeriod positions: each stretch of one shift is a plain loop
-    // the compiler can run on vectors.
+    const char* from = line.data();
+    Mask wrapped{}, endsFound{};  // of the bytes shifted sixteen at a time
+    int spill = 0;                // bits beyond a byte: set when a code leaves 0..255
+    bool ends = false;            // a shifted code is a CR or an LF
+    // The shift changes every kShiftPeriod positions; each stretch of one shift is shifted
+    // sixteen bytes at a time, the rest one by one.
     for (std::size_t at = 0; at < line.size();) {
         const std::size_t step = (at + 1) / kShiftPeriod;
         const std::size_t stop = std::min(line.size(), (step + 1) * kShiftPeriod - 1);
         const int by = encode ? static_cast<int>(step) - kShiftBase : kShiftBase - static_cast<int>(step);
+        if (by > -256 && by < 256) {
+            // added in a byte, a code that leaves 0..255 wraps round and so moves the wrong way
+            const Bytes add = Bytes{} + static_cast<unsigned char>(by);
+            for (; stop - at >= 16; at += 16) {
+                const Bytes code = Load(from + at);
+                const Bytes moved = code + add;
+                wrapped |= by >= 0 ? moved < code : moved > code;
+                endsFound |= (moved == '\r') | (moved == '\n');
+                std::memcpy(to + at, &moved, sizeof moved);
+            }
+        }
         for (; at < stop; ++at) {
-            const int moved = from[at] + by;
+            const int moved = static_cast<unsigned char>(from[at]) + by;
             spill |= moved;
             ends |= (moved == '\r') | (moved == '\n');
             to[at] = static_cast<char>(moved);
         }
     }
-    if ((spill & ~0xFF) != 0) return Shifted::OutsideAByte;
-    return ends ? Shifted::ToALineEnd : Shifted::Fine;
+    if ((spill & ~0xFF) != 0 || Any(wrapped)) return Shifted::OutsideAByte;
+    return ends || Any(endsFound) ? Shifted::ToALineEnd : Shifted::Fine;
 }
 
 // Splits a stream into lines at CR LF, LF or a lone CR, reading it in large pieces: a line is a

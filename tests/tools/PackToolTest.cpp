@@ -33,6 +33,23 @@ TEST(PackToolTest, EncodeRefusesALineThatCannotBeShifted) {
     EXPECT_TRUE(result.output.empty());
 }
 
+TEST(PackToolTest, ACodeThatCannotBeShiftedIsFoundAnywhereInALongLine) {
+    // Long lines are shifted many bytes at a time: a bad code must be found in every lane.
+    const std::string header = *ShiftLine("Quorix v1.2 Puzzle File", true);
+    for (const std::size_t position : {1u, 16u, 17u, 33u, 63u, 64u, 80u, 127u, 128u, 200u}) {
+        SCOPED_TRACE(position);
+        std::string line(200, 'P');
+        line[position - 1] = '\xFF';
+        EXPECT_EQ(Decode(header + "\r\n" + line + "\r\n", "p.dat").faults,
+                  std::vector<std::string>{"p.dat:2: character code 255 at position " + std::to_string(position) +
+                                           " decodes outside 0 to 255"});
+        line[position - 1] = '\x01';
+        EXPECT_EQ(Encode("Quorix v1.2 Puzzle File\n" + line + "\n", "plain.txt").faults,
+                  std::vector<std::string>{"plain.txt:2: character code 1 at position " + std::to_string(position) +
+                                           " cannot be encoded"});
+    }
+}
+
 TEST(PackToolTest, CheckNamesEachFaultWithItsLine) {
     const std::string good = "03Shot,Acold,Schilly,";
     struct Case {
