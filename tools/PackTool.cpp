@@ -151,10 +151,14 @@ public:
     std::string_view end() const { return end_; }
     std::uint64_t number() const { return number_; }  // 1-based
 
-    // What was read ahead of the lines taken so far; the stream goes on after it.
-    std::string_view ReadAhead() const { return {buffer_.data() + at_, filled_ - at_}; }
-    std::streambuf* stream() const { return in_; }
-    std::vector<char>& buffer() { return buffer_; }
+    // The stream past the lines taken so far, a piece at a time, without looking for lines: what
+    // was read ahead of them first. Empty at the end of the stream.
+    std::string_view Rest() {
+        if (at_ == filled_ && !Read()) return {};
+        const std::string_view piece(buffer_.data() + at_, filled_ - at_);
+        at_ = filled_;
+        return piece;
+    }
 
 private:
     // Moves the line begun so far to the front of the buffer and reads more after it; `stop` is
@@ -217,7 +221,7 @@ private:
 };
 
 // Finds the first line end that is not a CR LF in a stream given in pieces, counting the lines
-// before it; the reason check can judge the lines that no game reaches at the speed of reading.
+// before it: so check judges the lines no game reaches about as fast as it can read them.
 class LineEndScan {
 public:
     // False once a wrong line end has been found: nothing after it matters.
@@ -253,7 +257,7 @@ public:
             if (wrong(at)) return false;
             lineFeeds_ += bytes[at] == '\n';
         }
-        if (count > 0) lastWasCR_ = bytes[count - 1] == '\r';
+        lastWasCR_ = bytes[count - 1] == '\r';
         return true;
     }
     // The stream has ended; false when it ended on a lone CR.
@@ -393,26 +397,16 @@ std::vector<std::string> Check(std::istream& pack, std::string_view fileName, st
     }
     // Beyond them only the line ends matter, and only until the first wrong one.
     if (count == kReached) {
-        std::string_view ahead = lines.ReadAhead();
-        auto& buffer = lines.buffer();
-        std::uint64_t read = ahead.size();
-        if (ahead.empty()) {
-            const auto got = lines.stream()->sgetn(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            read = got > 0 ? static_cast<std::uint64_t>(got) : 0;
-            ahead = std::string_view(buffer.data(), read);
-        }
-        if (read > 0) ++count;  // a byte after the line end begins another line
-        if (read > 0 && lineEnds.empty()) {
+        std::string_view piece = lines.Rest();
+        if (!piece.empty()) ++count;  // a byte after the line end begins another line
+        if (!piece.empty() && lineEnds.empty()) {
             LineEndScan scan;
-            bool right = scan.Take(ahead.data(), ahead.size());
-            while (right) {
-                const auto got = lines.stream()->sgetn(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-                if (got <= 0) {
-                    right = scan.End();
-                    break;
-                }
-                right = scan.Take(buffer.data(), static_cast<std::size_t>(got));
+            bool right = true;
+            while (right && !piece.empty()) {
+                right = scan.Take(piece.data(), piece.size());
+                if (right) piece = lines.Rest();
             }
+            if (right) right = scan.End();
             if (!right)
                 lineEnds.push_back(Fault(fileName, kReached + 1 + scan.linesBefore(), "line ends must be CR LF"));
         }
