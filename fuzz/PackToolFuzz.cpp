@@ -4,10 +4,13 @@
 // indexed whole, every record fetched as decoded and playable.
 //
 // Input: one byte choosing the longest line read (16 to 1036 bytes, so that long lines are
-// reached), then the pack.
+// reached), then the pack. Decode and check read it twice: whole, and handed out a few bytes at a
+// time, so that every line end and every long line also falls across the edge of a read.
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,23 @@ std::vector<ModelLine> ModelLines(const std::string& file) {
     return lines;
 }
 
+// A stream that gives at most `piece` bytes to each read.
+class Trickle : public std::streambuf {
+public:
+    Trickle(const std::string& bytes, std::size_t piece) : piece_(piece) {
+        char* begin = const_cast<char*>(bytes.data());
+        setg(begin, begin, begin + bytes.size());
+    }
+
+protected:
+    std::streamsize xsgetn(char* to, std::streamsize count) override {
+        return std::streambuf::xsgetn(to, std::min(count, static_cast<std::streamsize>(piece_)));
+    }
+
+private:
+    std::size_t piece_;
+};
+
 class QuietNotifier : public Notifier {
 public:
     void ShowMessage(const std::string&) override { ++count; }
@@ -70,20 +90,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expectedOut += *decoded + "\n";
         canonical += line.text + "\r\n";
     }
-    std::istringstream pack(file);
+    const std::size_t piece = 1 + file.size() % 61;
     std::ostringstream out;
-    std::size_t faults = 0;
-    packtool::Decode(pack, "p.dat", out, [&](const std::string& fault) {
-        Require(fault.rfind("p.dat:", 0) == 0, "a fault names its file");
-        ++faults;
-    }, maxLine);
-    Require(out.str() == expectedOut, "decode prints the decoded lines");
-    Require(faults == expectedFaults, "decode reports each line it cannot print");
+    for (const bool trickled : {false, true}) {
+        std::istringstream whole(file);
+        Trickle bytes(file, piece);
+        std::istream pack(trickled ? static_cast<std::streambuf*>(&bytes) : whole.rdbuf());
+        std::ostringstream printed;
+        std::size_t faults = 0;
+        packtool::Decode(pack, "p.dat", printed, [&](const std::string& fault) {
+            Require(fault.rfind("p.dat:", 0) == 0, "a fault names its file");
+            ++faults;
+        }, maxLine);
+        Require(printed.str() == expectedOut, "decode prints the decoded lines");
+        Require(faults == expectedFaults, "decode reports each line it cannot print");
+        if (!trickled) out << printed.str();
+    }
 
     // encode what decode printed: the file comes back, line by line
     const auto encoded = packtool::Encode(out.str(), "plain.txt");
     Require(encoded.faults.empty(), "decoded lines always encode");
     Require(encoded.output == canonical, "decode then encode gives the file back");
+    const std::string plain = out.str();
+    Trickle plainBytes(plain, piece);
+    std::istream plainIn(&plainBytes);
+    std::string pieces;
+    Require(packtool::Encode(plainIn, "plain.txt", [&](std::string_view lines) { pieces += lines; }, maxLine).empty(),
+            "decoded lines encode in any pieces");
+    Require(pieces == canonical, "encode writes the same in any pieces");
 
     // check
     bool playable = lines.size() >= 3 && lines.size() <= 1000;
@@ -102,6 +136,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream again(file);
     const auto checkFaults = packtool::Check(again, "p.dat", maxLine);
     Require(checkFaults.empty() == playable, "check passes exactly the packs the model passes");
+    // the first line end that is not CR LF is named, however far into the file it lies
+    const auto wrongEnd = std::find_if(lines.begin(), lines.end(),
+                                       [](const ModelLine& line) { return !line.end.empty() && line.end != "\r\n"; });
+    if (wrongEnd != lines.end())
+        Require(checkFaults.front() ==
+                    "p.dat:" + std::to_string(wrongEnd - lines.begin() + 1) + ": line ends must be CR LF",
+                "check names the first wrong line end");
+    else
+        Require(std::none_of(checkFaults.begin(), checkFaults.end(),
+                             [](const std::string& fault) { return fault.ends_with("line ends must be CR LF"); }),
+                "check finds no wrong line end where there is none");
+    Trickle bytes(file, piece);
+    std::istream trickled(&bytes);
+    Require(packtool::Check(trickled, "p.dat", maxLine) == checkFaults, "check reads the same in any pieces");
     if (!playable) return 0;
 
     // a pack that check passes plays in the game

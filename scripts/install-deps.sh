@@ -43,9 +43,10 @@ fi
 if $tests || $bench; then
   packages+=(libbenchmark-dev)
 fi
-# bench/startup.py: an X server and a D-Bus session to start the programs in.
+# bench/startup.py: an X server and a D-Bus session to start the programs in; bench/pack-memory.sh
+# and bench/pack-speed.sh: /usr/bin/time for the peak memory of a program.
 if $bench; then
-  packages+=(xvfb dbus libx11-6 libxdamage1)
+  packages+=(xvfb dbus libx11-6 libxdamage1 time)
 fi
 
 missing=()

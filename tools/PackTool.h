@@ -23,9 +23,10 @@ struct Result {
 Result Encode(std::string_view plain, std::string_view fileName);
 // A pack file's lines decoded, one per line, LF after each.
 Result Decode(std::string_view pack, std::string_view fileName);
-// The same read from a stream one line at a time: each encoded line, CR LF after it, goes to
-// `out` as it comes, so memory stays bounded whatever the input holds. A line longer than
-// `maxLine` is a fault. Answers the faults; with any, what went to `out` is not a pack.
+// The same read from a stream one line at a time: the encoded lines, CR LF after each, go to
+// `out` as they come, gathered into pieces of whole lines, so memory stays bounded whatever the
+// input holds. A line longer than `maxLine` is a fault. Answers the faults; with any, what went
+// to `out` is not a pack.
 using LineSink = std::function<void(std::string_view)>;
 std::vector<std::string> Encode(std::istream& plain, std::string_view fileName, const LineSink& out,
                                 std::size_t maxLine = kMaxPackLine);

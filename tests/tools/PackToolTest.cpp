@@ -33,6 +33,23 @@ TEST(PackToolTest, EncodeRefusesALineThatCannotBeShifted) {
     EXPECT_TRUE(result.output.empty());
 }
 
+TEST(PackToolTest, ACodeThatCannotBeShiftedIsFoundAnywhereInALongLine) {
+    // Long lines are shifted many bytes at a time: a bad code must be found in every lane.
+    const std::string header = *ShiftLine("Quorix v1.2 Puzzle File", true);
+    for (const std::size_t position : {1u, 16u, 17u, 33u, 63u, 64u, 80u, 127u, 128u, 200u}) {
+        SCOPED_TRACE(position);
+        std::string line(200, 'P');
+        line[position - 1] = '\xFF';
+        EXPECT_EQ(Decode(header + "\r\n" + line + "\r\n", "p.dat").faults,
+                  std::vector<std::string>{"p.dat:2: character code 255 at position " + std::to_string(position) +
+                                           " decodes outside 0 to 255"});
+        line[position - 1] = '\x01';
+        EXPECT_EQ(Encode("Quorix v1.2 Puzzle File\n" + line + "\n", "plain.txt").faults,
+                  std::vector<std::string>{"plain.txt:2: character code 1 at position " + std::to_string(position) +
+                                           " cannot be encoded"});
+    }
+}
+
 TEST(PackToolTest, CheckNamesEachFaultWithItsLine) {
     const std::string good = "03Shot,Acold,Schilly,";
     struct Case {
@@ -78,6 +95,51 @@ TEST(PackToolTest, CheckRefusesWrongLineEndsCodesOutsideAByteAndTooManyRecords) 
     faults = Check(Pack(lines), "p.dat");
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0].rfind("p.dat:1001: more than 999 records", 0), 0u);
+}
+
+TEST(PackToolTest, CheckNamesTheFirstWrongLineEndEvenPastTheRecordsAGameReads) {
+    // Past record 999 check reads line ends only, and a long way: across many reads of the file.
+    std::string pack = *ShiftLine("Quorix v1.2 Puzzle File", true) + "\r\n";
+    for (int i = 0; i < 999; ++i) pack += *ShiftLine("03Shot,Acold,Schilly,", true) + "\r\n";
+    std::string far;
+    for (int i = 0; i < 20000; ++i) far += "abcdefghij\r\n";  // lines 1001 to 21000
+    const struct Case {
+        std::string tail;
+        std::size_t line;  // 0: no wrong line end
+    } cases[] = {
+        {far, 0},
+        {far + "x", 0},
+        {"x\n" + far, 1001},
+        {far + "\r\n\n", 21002},
+        {far + "x\ry\r\n", 21001},
+        {far + "\r", 21001},
+        {far + "x\r", 21001},
+        {"\r" + far, 1001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto faults = Check(pack + c.tail, "p.dat");
+        const std::string tooMany = "p.dat:1001: more than 999 records: the game never reaches these";
+        if (c.line == 0) {
+            EXPECT_EQ(faults, std::vector<std::string>{tooMany});
+        } else {
+            EXPECT_EQ(faults, (std::vector<std::string>{"p.dat:" + std::to_string(c.line) + ": line ends must be CR LF",
+                                                        tooMany}));
+        }
+    }
+}
+
+TEST(PackToolTest, DecodeWritesTheLinesBeforeAFaultBeforeReportingIt) {
+    // On a terminal the lines and the faults then read in the order of the file.
+    const std::string pack = *ShiftLine("Quorix v1.2 Puzzle File", true) + "\r\n" +
+                             *ShiftLine("03Shot,Acold,Schilly,", true) + "\r\n\xF9\r\n" +
+                             *ShiftLine("03Sup,Adown,Sbelow,", true) + "\r\n";
+    std::istringstream in(pack);
+    std::ostringstream out;
+    std::vector<std::string> printedBefore;
+    Decode(in, "p.dat", out, [&](const std::string&) { printedBefore.push_back(out.str()); });
+    EXPECT_EQ(printedBefore, std::vector<std::string>{"Quorix v1.2 Puzzle File\n03Shot,Acold,Schilly,\n"});
+    EXPECT_EQ(out.str(), "Quorix v1.2 Puzzle File\n03Shot,Acold,Schilly,\n03Sup,Adown,Sbelow,\n");
 }
 
 TEST(PackToolTest, ALineTooLongToPlayIsReportedWithItsNumberAndTheRestIsStillRead) {
