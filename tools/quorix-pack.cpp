@@ -39,6 +39,19 @@ std::error_code OpenInput(const QString& path, std::ifstream& in) {
 
 std::string Because(const std::error_code& error) { return ": " + error.message(); }
 
+// A full disk or a closed pipe behind standard output must not pass for a decoded pack or a
+// clean report: the stream only says so once it is flushed.
+int FinishOutput(int status) {
+    errno = 0;
+    std::cout.flush();
+    if (std::cout) return status;
+    const int reason = errno;
+    std::cerr << "quorix-pack: cannot write the output"
+              << (reason != 0 ? Because(std::error_code(reason, std::generic_category())) : std::string())
+              << "\n";
+    return kExitFaults;
+}
+
 int Usage(QCommandLineParser& parser, const QString& message) {
     std::cerr << "quorix-pack: " << message.toStdString() << "\n\n" << parser.helpText().toStdString();
     return kExitUsage;
@@ -189,11 +202,11 @@ int main(int argc, char* argv[]) {
             faulty = true;
             std::cerr << fault << "\n";
         });
-        return faulty ? kExitFaults : 0;
+        return FinishOutput(faulty ? kExitFaults : 0);
     }
     if (command == QLatin1String("lint")) {
         if (files.isEmpty()) return Usage(parser, QStringLiteral("lint takes at least one PACK.dat"));
-        return Lint(files, parser.isSet(strict));
+        return FinishOutput(Lint(files, parser.isSet(strict)));
     }
     if (files.isEmpty()) return Usage(parser, QStringLiteral("check takes at least one PACK.dat"));
     std::vector<std::string> faults;
