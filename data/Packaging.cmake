@@ -33,6 +33,8 @@ set(CPACK_DEBIAN_PACKAGE_LICENSE GPL-3.0-or-later)
 # The shared libraries give most dependencies; the faces the windows ask for come from the fonts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-liberation2")
+# GNOME and KDE start Wayland sessions, where Qt draws through its Wayland plugin.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # quorix-pack lint reads WordNet's database; the library itself is linked in.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wordnet-base")
 include(CPack)

@@ -24,6 +24,9 @@ scripts/keyboard-play.sh build row 2 hn
 echo "== a game played from the keyboard with a real screen reader"
 scripts/orca-session.sh build
 
+echo "== a checkpoint, a cancelled logout and a logout, and the X server gone"
+scripts/session-check.sh build
+
 echo "== install and Debian package"
 scripts/install-test.sh build
 

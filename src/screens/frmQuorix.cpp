@@ -141,7 +141,8 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
       layout_(std::move(layout)),
       dialogs_(dialogs),
       game_(state, [this] { return FetchPuzzleRecord(state_, layout_.PackFolderFor(state_.PackName)); }, *this,
-            random) {
+            random),
+      savedSettings_(ShownSettings()) {
     InstallAccessibleInterfaces();
     backdrop_ = SetUpWindow(this, "frmQuorix", "Quorix", false, kOuterWidth, kOuterHeight);
 
@@ -450,11 +451,24 @@ void frmQuorix::CopyBoard() {
     if (board.OverlayInFront) Overlay->raise();
     UpdateRelationMarks();
     UpdateLineDescriptions();
+    NoticeSettingsChange();
 
     if (board.FocusRequests != focusRequestsSeen_) {
         focusRequestsSeen_ = board.FocusRequests;
         txtGuess->setFocus(Qt::OtherFocusReason);
     }
+}
+
+SettingsShown frmQuorix::ShownSettings() const {
+    return {state_.GameType, state_.ShowStarterLetters, state_.PackName, state_.CurrentPuzzle};
+}
+
+// Every event ends by copying the board, so this is where a changed choice is seen first.
+void frmQuorix::NoticeSettingsChange() {
+    const SettingsShown now = ShownSettings();
+    if (now == savedSettings_) return;
+    savedSettings_ = now;
+    emit SettingsChanged();
 }
 
 // Colour is not the only sign of a line's relation: the tooltip and the accessible name say it.

@@ -186,7 +186,7 @@ frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
     Label5->setFont(NamedFont("Tahoma", 8.25, true));
     SetTextColour(Label5, Qt::black);
     Label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label5->setText("Version 1.3");
+    Label5->setText(QStringLiteral("Version " QUORIX_VERSION));
 
     lbxTopics = new QListWidget(this);
     lbxTopics->setObjectName("lbxTopics");
