@@ -1,5 +1,7 @@
 #include "ScreenKit.h"
 
+#include "NameText.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -453,13 +457,52 @@ bool AskYesNo(QWidget* parent, const QString& question) {
     return box.exec() == QMessageBox::Yes;
 }
 
+namespace {
+
+// Folds as the player types, so that the field shows what the file will hold (Ł becomes L at once).
+class FoldingValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        const QString folded = FoldForFile(input).text;
+        if (folded != input) {
+            pos = static_cast<int>(FoldForFile(input.left(pos)).text.size());
+            input = folded;
+        }
+        return Acceptable;
+    }
+};
+
+// OK with characters that the file cannot hold says which, and leaves the dialog open with the
+// name as typed, for the player to write them otherwise.
+class NameDialog : public QInputDialog {
+public:
+    NameDialog(QWidget* parent, Dialogs& dialogs) : QInputDialog(parent), dialogs_(dialogs) {}
+    void done(int result) override {
+        if (result == QDialog::Accepted) {
+            const QString refused = FoldForFile(textValue()).refused;
+            if (!refused.isEmpty()) {
+                dialogs_.Message(this, RefusedNameNotice(refused));
+                return;
+            }
+        }
+        QInputDialog::done(result);
+    }
+
+private:
+    Dialogs& dialogs_;
+};
+
+}  // namespace
+
 std::optional<QString> QtDialogs::Input(QWidget* parent, const QString& title, const QString& prompt) {
-    CentredBox<QInputDialog> dialog(parent);
+    CentredBox<NameDialog> dialog(parent, *this);
     dialog.setWindowTitle(title);
     dialog.setWindowIcon(AppIcon());
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setLabelText(LineBreaks(prompt));
     dialog.setTextValue(QString());
+    if (auto* field = dialog.findChild<QLineEdit*>()) field->setValidator(new FoldingValidator(field));
     // The prompt is the text field's label, read with the field as it takes the focus; as the
     // dialog's description too, it would be heard twice.
     if (dialog.exec() != QDialog::Accepted) {

@@ -19,6 +19,7 @@
 #include "PackFile.h"
 #include "ScreenKit.h"
 #include "frmFame.h"
+#include "NameText.h"
 #include "frmOptions.h"
 #include "frmQuorixHelp.h"
 
@@ -710,7 +711,8 @@ std::string frmQuorix::InputBox(const std::string& title, const std::string& pro
     const std::optional<QString> answer = dialogs_.Input(this, FromLatin1(title), FromLatin1(prompt));
     // the game asks for a name only for a score that enters the Hall of Fame
     fameEntry_ = true;
-    return answer ? ToLatin1(*answer) : std::string();
+    // never a "?" in the table: the dialog folds and refuses, and what else comes is kept as it can be
+    return answer ? FameNameToKeep(*answer) : std::string();
 }
 
 void frmQuorix::ShowFame() {
