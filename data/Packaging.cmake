@@ -22,7 +22,7 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
-# Stripped once more, of the sections plain strip keeps; the programs must be in /usr/games.
+# Stripped once more, of the sections plain strip keeps; the game must be in /usr/games.
 set(CPACK_QUORIX_STRIP ${CMAKE_STRIP})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/data/PackageFiles.cmake)
 

@@ -93,7 +93,7 @@ if dpkg-query -W -f='${Status}' quorix 2>/dev/null | grep -q installed; then
   echo "install-test: quorix is still installed" >&2
   exit 1
 fi
-for path in /usr/games/quorix /usr/games/quorix-pack /usr/share/quorix "/usr/share/applications/$id.desktop" \
+for path in /usr/games/quorix /usr/bin/quorix-pack /usr/share/quorix "/usr/share/applications/$id.desktop" \
   "/usr/share/metainfo/$id.metainfo.xml" /usr/share/doc/quorix; do
   if [ -e "$path" ]; then
     echo "install-test: $path is left after removing the package" >&2

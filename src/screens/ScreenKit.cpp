@@ -8,6 +8,10 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QAbstractItemView>
+#include <QIconEngine>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QImageReader>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -317,6 +321,39 @@ QLabel* MakePictureBox(QWidget* parent, const char* objectName, int left, int to
     return box;
 }
 
+namespace {
+
+// Draws the row as the style does, but its text unclipped: a row is as tall as the face's line,
+// and on a scaled screen the glyphs' ink is taller than that line.
+class WholeTextDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem row(option);
+        initStyleOption(&row, index);
+        const QString text = row.text;
+        QStyle* style = row.widget != nullptr ? row.widget->style() : QApplication::style();
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &row, row.widget);
+        row.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, row.widget);
+        const bool selected = row.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = !(row.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (row.state & QStyle::State_Active) ? QPalette::Active
+                                                                                  : QPalette::Inactive;
+        painter->save();
+        painter->setFont(row.font);
+        painter->setPen(row.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        const int room = QFontMetrics(row.font).descent();
+        painter->drawText(textRect.adjusted(0, -room, 0, room), static_cast<int>(row.displayAlignment) | Qt::TextSingleLine,
+                          text);
+        painter->restore();
+    }
+};
+
+}  // namespace
+
+void KeepDescenders(QAbstractItemView* list) { list->setItemDelegate(new WholeTextDelegate(list)); }
+
 // --- Pictures ---------------------------------------------------------------------------------
 
 namespace {
@@ -349,7 +386,58 @@ QPixmap BoardTile() { return Picture(":/quorix/BoardTile.png"); }
 
 QPixmap PanelTile() { return Picture(":/quorix/PanelTile.png"); }
 
-QIcon AppIcon() { return QIcon(Picture(":/quorix/Quorix.png")); }
+namespace {
+
+// The menu's icons: the hicolor sizes as drawn, and the scalable picture beyond the largest. The
+// picture is read only when a size beyond the drawn ones is asked for, so that opening a window
+// loads no SVG plugin.
+class AppIconEngine : public QIconEngine {
+public:
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int wanted = std::max(size.width(), size.height());
+        for (const int drawn : kAppIconSizes) {
+            if (drawn == wanted) return Drawn(drawn);
+        }
+        if (wanted > kAppIconSizes.back()) {
+            const QPixmap scaled = QIcon(QStringLiteral(":/quorix/icons/scalable.svg")).pixmap(size);
+            if (!scaled.isNull()) return scaled;
+        }
+        // the next larger drawing, made smaller, is sharper than a smaller one made larger
+        int from = kAppIconSizes.back();
+        for (const int drawn : kAppIconSizes) {
+            if (drawn >= wanted) {
+                from = drawn;
+                break;
+            }
+        }
+        return Drawn(from).scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const int drawn : kAppIconSizes) sizes << QSize(drawn, drawn);
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new AppIconEngine; }
+    QString key() const override { return QStringLiteral("QuorixAppIcon"); }
+
+private:
+    static QPixmap Drawn(int size) {
+        static const std::map<int, std::string> paths = [] {
+            std::map<int, std::string> made;
+            for (const int drawn : kAppIconSizes) made[drawn] = ":/quorix/icons/" + std::to_string(drawn) + ".png";
+            return made;
+        }();
+        return Picture(paths.at(size).c_str());
+    }
+};
+
+}  // namespace
+
+QIcon AppIcon() { return QIcon(new AppIconEngine); }
 
 Backdrop::Backdrop(QWidget* window) : QWidget(window) {
     setObjectName(QStringLiteral("Backdrop"));

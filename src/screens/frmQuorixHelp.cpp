@@ -193,6 +193,7 @@ frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
     lbxTopics->setFont(tahoma9);
     lbxTopics->setSelectionMode(QAbstractItemView::SingleSelection);
     lbxTopics->setSortingEnabled(false);
+    KeepDescenders(lbxTopics);
     PlaceTwips(lbxTopics, 360, 360, 2295, 4050);
     // A click and an arrow key both end up here, as does selecting an entry from code.
     connect(lbxTopics, &QListWidget::itemSelectionChanged, this, [this] { TopicsClick(); });
