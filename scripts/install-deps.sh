@@ -34,6 +34,8 @@ if $tests; then
   packages+=(orca speech-dispatcher espeak-ng speech-dispatcher-espeak-ng)
   # the session check: a session manager of the test's own, built on the session library
   packages+=(libsm-dev)
+  # the Wayland check: a headless compositor and Qt's Wayland plugin
+  packages+=(weston qt6-wayland)
 fi
 # The install and package test: validators, a virtual display to play on, the package tools.
 if $tests || $shots; then
