@@ -5,9 +5,13 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QSemaphore>
 #include <QStringList>
+#include <QThread>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "FileAccess.h"
@@ -68,11 +72,41 @@ void KeepOnExit() {
     if (g_flow) g_flow->KeepWhatCannotBeAsked();
 }
 
-// Qt's Wayland plugin leaves through _exit(), which runs no exit handler; its warning just
-// before is the last moment the game hears of it.
+// Qt's Wayland plugin leaves without running any exit handler once the compositor has gone; its
+// message just before is the last moment the game hears of it. That message may come from the
+// plugin's reading thread, while the windows belong to the main thread, whose loop still runs:
+// the main thread keeps the entry while this one waits for it, a bounded time.
+// The main thread may hear the message itself too, and then leaves before it runs what the other
+// thread asked of it: whichever thread hears it first, the main thread keeps the entry.
+void KeepOnTheMainThread() {
+    static bool kept = false;
+    if (kept || !g_flow) return;
+    kept = true;
+    g_flow->KeepWhatCannotBeAsked();
+}
+
+void KeepBeforeLeaving() {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        KeepOnTheMainThread();
+        return;
+    }
+    static std::atomic<bool> asked{false};
+    if (asked.exchange(true)) return;
+    auto kept = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [kept] {
+            KeepOnTheMainThread();
+            kept->release();
+        },
+        Qt::QueuedConnection);
+    kept->tryAcquire(1, 3000);
+}
+
 void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (g_flow && type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection"))) {
-        g_flow->KeepWhatCannotBeAsked();
+    if (g_flow && (type == QtWarningMsg || type == QtFatalMsg) &&
+        message.startsWith(QLatin1String("The Wayland connection"))) {
+        KeepBeforeLeaving();
     }
     if (g_defaultHandler) g_defaultHandler(type, context, message);
 }
