@@ -22,7 +22,7 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
-# Stripped once more, of the sections plain strip keeps; the programs must be in /usr/games.
+# Stripped once more, of the sections plain strip keeps; the game must be in /usr/games.
 set(CPACK_QUORIX_STRIP ${CMAKE_STRIP})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/data/PackageFiles.cmake)
 
@@ -33,6 +33,8 @@ set(CPACK_DEBIAN_PACKAGE_LICENSE GPL-3.0-or-later)
 # The shared libraries give most dependencies; the faces the windows ask for come from the fonts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-liberation2")
+# GNOME and KDE start Wayland sessions, where Qt draws through its Wayland plugin.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # quorix-pack lint reads WordNet's database (the library itself is linked in), its sense counts, the
 # broad thesaurus and the word lists.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wordnet-base, wordnet-sense-index, libaiksaurus-1.2-data, scowl")

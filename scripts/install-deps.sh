@@ -18,6 +18,8 @@ done
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           fonts-wine fonts-liberation2)
+# The name dialog folds letters into their Latin form through ICU, which Qt already runs on.
+packages+=(libicu-dev)
 # quorix-pack lint reads WordNet's database through its C library, and beside it WordNet's sense
 # counts, the broad thesaurus and the sized word lists.
 packages+=(wordnet-dev wordnet-base wordnet-sense-index libaiksaurus-1.2-data scowl)
@@ -31,6 +33,10 @@ if $tests; then
   # the scripted screen reader session: the screen reader and the speech server with its
   # espeak-ng voice (xdpyinfo of x11-utils tells when the X server is up)
   packages+=(orca speech-dispatcher espeak-ng speech-dispatcher-espeak-ng)
+  # the session check: a session manager of the test's own, built on the session library
+  packages+=(libsm-dev)
+  # the Wayland check: a headless compositor and Qt's Wayland plugin
+  packages+=(weston qt6-wayland)
 fi
 # The install and package test: validators, a virtual display to play on, the package tools.
 if $tests || $shots; then

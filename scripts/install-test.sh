@@ -72,6 +72,13 @@ deb=$(scripts/build-deb.sh "$build-deb")
 dpkg-deb --field "$deb" Package Version Section Depends
 dpkg-deb --field "$deb" Section | grep -qx games
 dpkg-deb --field "$deb" Depends | grep -q fonts-liberation2
+# GNOME and KDE start Wayland sessions: Qt's Wayland plugin comes along unless refused.
+dpkg-deb --field "$deb" Recommends | grep -qw qt6-wayland || { echo "install-test: the package does not recommend qt6-wayland" >&2; exit 1; }
+# The game where Debian keeps games, the tool where the tools are, each beside its manual page.
+contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
+for file in ./usr/games/quorix ./usr/bin/quorix-pack ./usr/share/man/man6/quorix.6.gz ./usr/share/man/man1/quorix-pack.1.gz; do
+  grep -qx -- "$file" <<<"$contents" || { echo "install-test: the package lacks $file" >&2; exit 1; }
+done
 # Debian's own checks: an error or a warning fails the run (information is only shown).
 lintian_status=0
 report=$(lintian --display-info --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
@@ -93,7 +100,7 @@ if dpkg-query -W -f='${Status}' quorix 2>/dev/null | grep -q installed; then
   echo "install-test: quorix is still installed" >&2
   exit 1
 fi
-for path in /usr/games/quorix /usr/games/quorix-pack /usr/share/quorix "/usr/share/applications/$id.desktop" \
+for path in /usr/games/quorix /usr/bin/quorix-pack /usr/share/quorix "/usr/share/applications/$id.desktop" \
   "/usr/share/metainfo/$id.metainfo.xml" /usr/share/doc/quorix; do
   if [ -e "$path" ]; then
     echo "install-test: $path is left after removing the package" >&2

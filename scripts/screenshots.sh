@@ -30,7 +30,7 @@ fail() {
 }
 cmake --install build --prefix "$work/prefix" >/dev/null
 game="$work/prefix/bin/quorix" packtool="$work/prefix/bin/quorix-pack"
-[ -x "$work/prefix/games/quorix" ] && game="$work/prefix/games/quorix" packtool="$work/prefix/games/quorix-pack"
+[ -x "$work/prefix/games/quorix" ] && game="$work/prefix/games/quorix"
 
 # A display of its own, on the first free number; no window manager, so that each picture is the
 # window's client alone.

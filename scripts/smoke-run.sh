@@ -9,8 +9,8 @@
 #
 #   scripts/smoke-run.sh PREFIX [--by-signal]
 #
-# PREFIX is where the game is installed (bin/quorix, or games/quorix as Debian keeps it, and
-# share/quorix/). The README's pictures come from scripts/screenshots.sh, a player's game.
+# PREFIX is where the game is installed (bin/quorix, or games/quorix as Debian keeps it, with
+# bin/quorix-pack and share/quorix/). The README's pictures come from scripts/screenshots.sh, a player's game.
 # Needs Xvfb and xdotool.
 set -euo pipefail
 source "$(dirname "$0")/x-play.sh"
@@ -27,7 +27,7 @@ done
 programs="$prefix/bin"
 [ -x "$prefix/games/quorix" ] && programs="$prefix/games"
 game="$programs/quorix"
-packtool="$programs/quorix-pack"
+packtool="$prefix/bin/quorix-pack"  # a tool, not a game: in bin/ under every prefix
 [ -x "$game" ] || { echo "smoke-run: no game at $game" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/quorix-smoke-XXXXXX)

@@ -24,8 +24,17 @@ scripts/keyboard-play.sh build row 2 hn
 echo "== a game played from the keyboard with a real screen reader"
 scripts/orca-session.sh build
 
+echo "== a checkpoint, a cancelled logout and a logout, and the X server gone"
+scripts/session-check.sh build
+
+echo "== the game natively on Wayland, under a headless weston"
+scripts/wayland-check.sh build
+
 echo "== install and Debian package"
 scripts/install-test.sh build
+
+echo "== two builds of the package are the same bytes"
+scripts/reproducible-check.sh
 
 echo "== sanitizer build"
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIX_SANITIZE=ON \

@@ -492,16 +492,26 @@ void Game::CheckHallOfFame() {
     const int pos = FameRow(table, PuzzleScore);
     if (pos < 0) return;
     MakeFameRoom(table, pos);
+    fameRowAsked_ = pos;
     const std::string name = AskFameName();
-    table[pos].Score = std::to_string(PuzzleScore);
-    table[pos].Name = name;
-    state_.NewTopScores.push_back(table[pos]);
+    // the game ended while the dialog was open, and the entry was kept then
+    if (!AskingFameName()) return;
+    EnterFameName(name);
     host_.ShowFame();
 }
 
 std::string Game::AskFameName() {
     // a name pasted over several lines would become several forged rows of the file
     return Trim(OneLine(host_.InputBox(std::string(kFameTitle), std::string(kFamePrompt))));
+}
+
+void Game::EnterFameName(const std::string& typed) {
+    if (!AskingFameName()) return;
+    TopScoreRow& row = state_.TopScoreTable[static_cast<std::size_t>(fameRowAsked_)];
+    fameRowAsked_ = -1;
+    row.Score = std::to_string(PuzzleScore);
+    row.Name = Trim(OneLine(typed));
+    state_.NewTopScores.push_back(row);
 }
 
 // --- Advancing and completing ------------------------------------------------------------

@@ -133,6 +133,11 @@ public:
     void UpdtScore(ScoreEvent event);
     void CheckHallOfFame();
     std::string AskFameName();
+    // While the name dialog is open, a row of the table waits for the name.
+    bool AskingFameName() const { return fameRowAsked_ >= 0; }
+    // Fills the waiting row as the dialog's answer would: the game that ends while the dialog is
+    // open keeps the entry with the name typed so far, as Cancel keeps it with none.
+    void EnterFameName(const std::string& typed);
     void AdvanceLine();
     void CompletePuzzle();
     void hscrPuzzChange();
@@ -172,6 +177,7 @@ private:
     GameHost& host_;
     RandomSource& random_;
     int noticeDepth_ = 0;
+    int fameRowAsked_ = -1;
     std::optional<int> pendingDamagedPuzzle_;  // the puzzle number shown to the player
     bool lastRecordDamaged_ = false;
 };

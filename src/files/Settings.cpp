@@ -107,14 +107,18 @@ SaveResult SaveTopScoresNow(SharedState& state, const FileLayout& layout) {
     return outcome;
 }
 
-QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store) {
-    MakeScoresFolder(state, layout);
+SaveResult SaveSettingsNow(const SharedState& state, SettingsStore& store) {
     StoreSetting(store, state.SettingsSection, kKeyOptions, OptionsText(state.GameType, state.ShowStarterLetters));
     StoreSetting(store, state.SettingsSection, kKeyLastPuzzle, static_cast<long long>(state.CurrentPuzzle));
     StoreSetting(store, state.SettingsSection, kKeyPuzzlePack, state.PackName);
-    QuitSave saved;
     // the store would otherwise write them later, where a failure reaches nobody
-    saved.settings = store.Sync();
+    return store.Sync();
+}
+
+QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store) {
+    MakeScoresFolder(state, layout);
+    QuitSave saved;
+    saved.settings = SaveSettingsNow(state, store);
     saved.topScores = SaveTopScores(state);
     return saved;
 }

@@ -81,6 +81,11 @@ struct QuitSave {
 // The program folder is never made.
 QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store);
 
+// The three settings stored and synced, as the save on Quit begins: the game type, the pack and
+// the puzzle are saved as they change, so that a game that ends without Quit (the display gone)
+// keeps them.
+SaveResult SaveSettingsNow(const SharedState& state, SettingsStore& store);
+
 // The Hall of Fame saved as soon as it changes (a new entry, Clear Scores): a game that ends in
 // any other way than Quit keeps it. Made like the save on Quit, the per-user folder made first.
 // Once saved, this run's changes are in the file and are forgotten, so that no later save applies

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "NameText.h"
 #include "PackFile.h"
 #include "ScreenKit.h"
 #include "TopScores.h"
@@ -153,6 +154,7 @@ void ScreenFlow::PlayGame() {
     connect(game, &frmQuorix::QuitRequested, this, &ScreenFlow::QuitFromGame);
     connect(game, &frmQuorix::CloseBoxPressed, this, &ScreenFlow::GameCloseBox);
     connect(game, &frmQuorix::TopScoresChanged, this, &ScreenFlow::SaveTopScoresAtOnce);
+    connect(game, &frmQuorix::SettingsChanged, this, &ScreenFlow::SaveSettingsAtOnce);
     // Help from the game window is modal; one left open from the intro window would stand beside
     // it, so it goes first.
     connect(game, &frmQuorix::HelpOpening, this, [this] {
@@ -165,7 +167,7 @@ void ScreenFlow::PlayGame() {
 }
 
 void ScreenFlow::Tell(QWidget* over, const QString& text) {
-    if (!ending_) {
+    if (!ending_ && !unattended_) {
         dialogs_.Message(over, text);
         return;
     }
@@ -184,11 +186,7 @@ QString ScreenFlow::TopScoresNotSaved(const SaveResult& saved) const {
 
 void ScreenFlow::SaveOnQuitAndTell() {
     const QuitSave saved = SaveOnQuit(state_, layout_, store_);
-    // The store replaces its file in one step too, so after a failure the old one is still whole.
-    if (saved.settings.outcome == SaveOutcome::Failed) {
-        Tell(game_, QStringLiteral("The settings could not be saved to\r") + FileName(store_.Location()) +
-                        QStringLiteral("\rThe settings file has been left as it was.\r") + Reason(saved.settings));
-    }
+    if (saved.settings.outcome == SaveOutcome::Failed) Tell(game_, SettingsNotSaved(saved.settings));
     if (saved.topScores.outcome == SaveOutcome::Failed) Tell(game_, TopScoresNotSaved(saved.topScores));
 }
 
@@ -198,6 +196,44 @@ void ScreenFlow::SaveTopScoresAtOnce() {
     if (saved.outcome != SaveOutcome::Failed) return;
     QWidget* over = QApplication::activeModalWidget();
     Tell(over != nullptr ? over : game_.data(), TopScoresNotSaved(saved));
+}
+
+QString ScreenFlow::SettingsNotSaved(const SaveResult& saved) const {
+    // The store replaces its file in one step too, so after a failure the old one is still whole.
+    return QStringLiteral("The settings could not be saved to\r") + FileName(store_.Location()) +
+           QStringLiteral("\rThe settings file has been left as it was.\r") + Reason(saved);
+}
+
+// A failed save keeps the settings in the store: the next change or Quit tries again. It is told
+// once: a folder that cannot be written would otherwise stop the player at every puzzle.
+void ScreenFlow::SaveSettingsAtOnce() {
+    const SaveResult saved = SaveSettingsNow(state_, store_);
+    if (saved.outcome != SaveOutcome::Failed || settingsFailureTold_) return;
+    settingsFailureTold_ = true;
+    QWidget* over = QApplication::activeModalWidget();
+    Tell(over != nullptr ? over : game_.data(), SettingsNotSaved(saved));
+}
+
+void ScreenFlow::SaveCheckpoint() {
+    // Before Play Game nothing of the player's has been read, so nothing is saved over.
+    if (!game_ || quitting_) return;
+    const bool wasUnattended = unattended_;
+    unattended_ = true;
+    SaveSettingsAtOnce();
+    SaveTopScoresAtOnce();
+    unattended_ = wasUnattended;
+}
+
+void ScreenFlow::KeepWhatCannotBeAsked() {
+    if (!game_ || quitting_) return;
+    unattended_ = true;
+    Game& game = game_->game();
+    if (game.AskingFameName()) {
+        auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        game.EnterFameName(input != nullptr ? FameNameToKeep(input->textValue()) : std::string());
+    }
+    SaveSettingsAtOnce();
+    SaveTopScoresAtOnce();
 }
 
 void ScreenFlow::EndSession() {

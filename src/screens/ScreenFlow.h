@@ -38,6 +38,13 @@ public:
     // close boxes close them, and then the game ends as Quit on the open window ends it. What
     // cannot be saved then is told on the standard error: no one may be there to answer a box.
     void EndSession();
+    // A session manager's checkpoint, which comes at every save of the session and not only at
+    // a logout that may yet be cancelled: the settings and the Hall of Fame are saved and the
+    // game goes on. What cannot be saved is told on the standard error.
+    void SaveCheckpoint();
+    // The game can ask nothing more: the display has gone and the program is leaving. A score
+    // whose name is being asked is entered with the name typed so far, and both files are saved.
+    void KeepWhatCannotBeAsked();
 
     frmQuorixIntro* Intro() const;
     frmQuorix* GameWindow() const;
@@ -56,8 +63,10 @@ private:
     void GameCloseBox();
     void SaveOnQuitAndTell();
     void SaveTopScoresAtOnce();
+    void SaveSettingsAtOnce();
     void Tell(QWidget* over, const QString& text);
     QString TopScoresNotSaved(const SaveResult& saved) const;
+    QString SettingsNotSaved(const SaveResult& saved) const;
     void Track(QWidget* window);
     void WindowGone();
 
@@ -75,6 +84,8 @@ private:
     bool busy_ = false;  // between closing the intro window and showing the game window
     bool finished_ = false;
     bool ending_ = false;  // the desktop ends the game: EndSession runs until the windows are closed
+    bool settingsFailureTold_ = false;  // by a save at once; Quit tells again
+    bool unattended_ = false;  // nobody may be there to answer a box: failures go to the standard error
     int endingRounds_ = 0;
 };
 

@@ -1,13 +1,21 @@
 #include "ScreenKit.h"
 
+#include "NameText.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QAbstractItemView>
+#include <QIconEngine>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -313,6 +321,39 @@ QLabel* MakePictureBox(QWidget* parent, const char* objectName, int left, int to
     return box;
 }
 
+namespace {
+
+// Draws the row as the style does, but its text unclipped: a row is as tall as the face's line,
+// and on a scaled screen the glyphs' ink is taller than that line.
+class WholeTextDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem row(option);
+        initStyleOption(&row, index);
+        const QString text = row.text;
+        QStyle* style = row.widget != nullptr ? row.widget->style() : QApplication::style();
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &row, row.widget);
+        row.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, row.widget);
+        const bool selected = row.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = !(row.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (row.state & QStyle::State_Active) ? QPalette::Active
+                                                                                  : QPalette::Inactive;
+        painter->save();
+        painter->setFont(row.font);
+        painter->setPen(row.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        const int room = QFontMetrics(row.font).descent();
+        painter->drawText(textRect.adjusted(0, -room, 0, room), static_cast<int>(row.displayAlignment) | Qt::TextSingleLine,
+                          text);
+        painter->restore();
+    }
+};
+
+}  // namespace
+
+void KeepDescenders(QAbstractItemView* list) { list->setItemDelegate(new WholeTextDelegate(list)); }
+
 // --- Pictures ---------------------------------------------------------------------------------
 
 namespace {
@@ -345,7 +386,58 @@ QPixmap BoardTile() { return Picture(":/quorix/BoardTile.png"); }
 
 QPixmap PanelTile() { return Picture(":/quorix/PanelTile.png"); }
 
-QIcon AppIcon() { return QIcon(Picture(":/quorix/Quorix.png")); }
+namespace {
+
+// The menu's icons: the hicolor sizes as drawn, and the scalable picture beyond the largest. The
+// picture is read only when a size beyond the drawn ones is asked for, so that opening a window
+// loads no SVG plugin.
+class AppIconEngine : public QIconEngine {
+public:
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int wanted = std::max(size.width(), size.height());
+        for (const int drawn : kAppIconSizes) {
+            if (drawn == wanted) return Drawn(drawn);
+        }
+        if (wanted > kAppIconSizes.back()) {
+            const QPixmap scaled = QIcon(QStringLiteral(":/quorix/icons/scalable.svg")).pixmap(size);
+            if (!scaled.isNull()) return scaled;
+        }
+        // the next larger drawing, made smaller, is sharper than a smaller one made larger
+        int from = kAppIconSizes.back();
+        for (const int drawn : kAppIconSizes) {
+            if (drawn >= wanted) {
+                from = drawn;
+                break;
+            }
+        }
+        return Drawn(from).scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const int drawn : kAppIconSizes) sizes << QSize(drawn, drawn);
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new AppIconEngine; }
+    QString key() const override { return QStringLiteral("QuorixAppIcon"); }
+
+private:
+    static QPixmap Drawn(int size) {
+        static const std::map<int, std::string> paths = [] {
+            std::map<int, std::string> made;
+            for (const int drawn : kAppIconSizes) made[drawn] = ":/quorix/icons/" + std::to_string(drawn) + ".png";
+            return made;
+        }();
+        return Picture(paths.at(size).c_str());
+    }
+};
+
+}  // namespace
+
+QIcon AppIcon() { return QIcon(new AppIconEngine); }
 
 Backdrop::Backdrop(QWidget* window) : QWidget(window) {
     setObjectName(QStringLiteral("Backdrop"));
@@ -453,13 +545,52 @@ bool AskYesNo(QWidget* parent, const QString& question) {
     return box.exec() == QMessageBox::Yes;
 }
 
+namespace {
+
+// Folds as the player types, so that the field shows what the file will hold (Ł becomes L at once).
+class FoldingValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        const QString folded = FoldForFile(input).text;
+        if (folded != input) {
+            pos = static_cast<int>(FoldForFile(input.left(pos)).text.size());
+            input = folded;
+        }
+        return Acceptable;
+    }
+};
+
+// OK with characters that the file cannot hold says which, and leaves the dialog open with the
+// name as typed, for the player to write them otherwise.
+class NameDialog : public QInputDialog {
+public:
+    NameDialog(QWidget* parent, Dialogs& dialogs) : QInputDialog(parent), dialogs_(dialogs) {}
+    void done(int result) override {
+        if (result == QDialog::Accepted) {
+            const QString refused = FoldForFile(textValue()).refused;
+            if (!refused.isEmpty()) {
+                dialogs_.Message(this, RefusedNameNotice(refused));
+                return;
+            }
+        }
+        QInputDialog::done(result);
+    }
+
+private:
+    Dialogs& dialogs_;
+};
+
+}  // namespace
+
 std::optional<QString> QtDialogs::Input(QWidget* parent, const QString& title, const QString& prompt) {
-    CentredBox<QInputDialog> dialog(parent);
+    CentredBox<NameDialog> dialog(parent, *this);
     dialog.setWindowTitle(title);
     dialog.setWindowIcon(AppIcon());
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setLabelText(LineBreaks(prompt));
     dialog.setTextValue(QString());
+    if (auto* field = dialog.findChild<QLineEdit*>()) field->setValidator(new FoldingValidator(field));
     // The prompt is the text field's label, read with the field as it takes the focus; as the
     // dialog's description too, it would be heard twice.
     if (dialog.exec() != QDialog::Accepted) {

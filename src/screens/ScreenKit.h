@@ -10,11 +10,13 @@
 #include <QPixmap>
 #include <QRect>
 #include <QString>
+#include <array>
 #include <QWidget>
 #include <optional>
 #include <string>
 #include <vector>
 
+class QAbstractItemView;
 class QLabel;
 class QPushButton;
 
@@ -104,10 +106,16 @@ void IgnoreWheel(QWidget* widget);
 // A hidden picture box placed in twips: it only holds a tile picture.
 QLabel* MakePictureBox(QWidget* parent, const char* objectName, int left, int top, int width, int height);
 
+// Rows of a list keep their text whole on a scaled screen: the face's ink reaches beyond its line
+// height there, and the style would cut the descenders at the row's edge.
+void KeepDescenders(QAbstractItemView* list);
+
 // --- Pictures ---------------------------------------------------------------------------------
 QPixmap BoardTile();  // 90 x 87
 QPixmap PanelTile();  // 100 x 35
-QIcon AppIcon();      // 32 x 32
+// The sizes the menu's icon is drawn in (the hicolor set), smallest first.
+inline constexpr std::array<int, 7> kAppIconSizes{16, 22, 32, 48, 64, 128, 256};
+QIcon AppIcon();  // the menu's icon: every drawn size, and the scalable picture beyond them
 
 // The window's persistent background: a child covering the client, kept below every control,
 // that draws the tiles it was given whenever the window is painted. It keeps the small tile and

@@ -86,6 +86,7 @@ frmOptions::frmOptions(SharedState& state, FileLayout layout, QWidget* parent)
     lbxPacks->setSelectionMode(QAbstractItemView::SingleSelection);
     lbxPacks->setSortingEnabled(true);
     lbxPacks->setFont(NamedFont("MS Sans Serif", 8.25, false));
+    KeepDescenders(lbxPacks);
     PlaceTwips(lbxPacks, 360, 480, 1815, 1425);
 
     Picture1 = MakePictureBox(this, "Picture1", 3240, 1200, 1560, 585);

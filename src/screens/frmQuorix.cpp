@@ -19,6 +19,7 @@
 #include "PackFile.h"
 #include "ScreenKit.h"
 #include "frmFame.h"
+#include "NameText.h"
 #include "frmOptions.h"
 #include "frmQuorixHelp.h"
 
@@ -141,7 +142,8 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
       layout_(std::move(layout)),
       dialogs_(dialogs),
       game_(state, [this] { return FetchPuzzleRecord(state_, layout_.PackFolderFor(state_.PackName)); }, *this,
-            random) {
+            random),
+      savedSettings_(ShownSettings()) {
     InstallAccessibleInterfaces();
     backdrop_ = SetUpWindow(this, "frmQuorix", "Quorix", false, kOuterWidth, kOuterHeight);
 
@@ -450,11 +452,24 @@ void frmQuorix::CopyBoard() {
     if (board.OverlayInFront) Overlay->raise();
     UpdateRelationMarks();
     UpdateLineDescriptions();
+    NoticeSettingsChange();
 
     if (board.FocusRequests != focusRequestsSeen_) {
         focusRequestsSeen_ = board.FocusRequests;
         txtGuess->setFocus(Qt::OtherFocusReason);
     }
+}
+
+SettingsShown frmQuorix::ShownSettings() const {
+    return {state_.GameType, state_.ShowStarterLetters, state_.PackName, state_.CurrentPuzzle};
+}
+
+// Every event ends by copying the board, so this is where a changed choice is seen first.
+void frmQuorix::NoticeSettingsChange() {
+    const SettingsShown now = ShownSettings();
+    if (now == savedSettings_) return;
+    savedSettings_ = now;
+    emit SettingsChanged();
 }
 
 // Colour is not the only sign of a line's relation: the tooltip and the accessible name say it.
@@ -696,7 +711,8 @@ std::string frmQuorix::InputBox(const std::string& title, const std::string& pro
     const std::optional<QString> answer = dialogs_.Input(this, FromLatin1(title), FromLatin1(prompt));
     // the game asks for a name only for a score that enters the Hall of Fame
     fameEntry_ = true;
-    return answer ? ToLatin1(*answer) : std::string();
+    // never a "?" in the table: the dialog folds and refuses, and what else comes is kept as it can be
+    return answer ? FameNameToKeep(*answer) : std::string();
 }
 
 void frmQuorix::ShowFame() {

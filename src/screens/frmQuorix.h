@@ -30,6 +30,15 @@ namespace quorix::screens {
 class Backdrop;
 class Dialogs;
 
+// The three settings as the game last showed them.
+struct SettingsShown {
+    bool GameType = false;
+    bool ShowStarterLetters = false;
+    std::string PackName;
+    int CurrentPuzzle = 0;
+    bool operator==(const SettingsShown&) const = default;
+};
+
 class frmQuorix : public QWidget, public GameHost {
     Q_OBJECT
 
@@ -92,6 +101,8 @@ signals:
     void HelpOpening();
     // A new Hall of Fame entry or Clear Scores: the flow saves the table at once.
     void TopScoresChanged();
+    // The game type, the pack or the puzzle changed: the flow saves the settings at once.
+    void SettingsChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -117,11 +128,14 @@ private:
     // An action remembers the game before it and, when it ends or a box opens, tells what it did.
     void Begin(PlayerAction action, char letter = 0);
     void Announce();
+    SettingsShown ShownSettings() const;
+    void NoticeSettingsChange();
 
     SharedState& state_;
     FileLayout layout_;
     Dialogs& dialogs_;
     Game game_;
+    SettingsShown savedSettings_;
     Backdrop* backdrop_ = nullptr;
     int focusRequestsSeen_ = 0;
     int letterStop_ = 0;  // the letter button that Tab stops at

@@ -186,13 +186,14 @@ frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
     Label5->setFont(NamedFont("Tahoma", 8.25, true));
     SetTextColour(Label5, Qt::black);
     Label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label5->setText("Version 1.3");
+    Label5->setText(QStringLiteral("Version " QUORIX_VERSION));
 
     lbxTopics = new QListWidget(this);
     lbxTopics->setObjectName("lbxTopics");
     lbxTopics->setFont(tahoma9);
     lbxTopics->setSelectionMode(QAbstractItemView::SingleSelection);
     lbxTopics->setSortingEnabled(false);
+    KeepDescenders(lbxTopics);
     PlaceTwips(lbxTopics, 360, 360, 2295, 4050);
     // A click and an arrow key both end up here, as does selecting an entry from code.
     connect(lbxTopics, &QListWidget::itemSelectionChanged, this, [this] { TopicsClick(); });

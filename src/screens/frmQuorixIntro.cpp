@@ -107,7 +107,8 @@ frmQuorixIntro::frmQuorixIntro(SharedState& state, QWidget* parent) : QWidget(pa
     lblCopyR->setFont(NamedFont("Tahoma", 8.25, false));
     SetTextColour(lblCopyR, Qt::white);
     lblCopyR->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblCopyR->setText("Version 1.3");
+    // the release the package and --version name, not a number of its own
+    lblCopyR->setText(QStringLiteral("Version " QUORIX_VERSION));
 
     // No default or cancel button: Enter presses only the button with the focus, Esc none.
     cmdPlay = MakeIntroButton(this, "cmdPlay", "&Play Game", 1320);

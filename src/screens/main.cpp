@@ -1,12 +1,17 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QSemaphore>
 #include <QStringList>
+#include <QThread>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "FileAccess.h"
@@ -27,14 +32,82 @@ namespace {
 bool g_starting = true;
 QtMessageHandler g_defaultHandler = nullptr;
 
+// A Wayland session without Qt's Wayland plugin would otherwise be told that there is no display.
+bool WaylandWanted() {
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("wayland"));
+}
+
+bool WaylandPluginPresent() {
+    QStringList folders;
+    for (const QString& folder : QCoreApplication::libraryPaths()) folders << folder + QStringLiteral("/platforms");
+    if (const QString own = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !own.isEmpty()) folders << own;
+    for (const QString& folder : folders) {
+        if (!QDir(folder).entryList({QStringLiteral("*wayland*")}, QDir::Files).isEmpty()) return true;
+    }
+    return false;
+}
+
 void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (g_starting && type == QtFatalMsg) {
-        std::fputs("quorix: no display to show the game on (is DISPLAY or WAYLAND_DISPLAY set?)\n", stderr);
+        std::fputs(WaylandWanted() && !WaylandPluginPresent()
+                       ? "quorix: Qt's Wayland plugin is missing, so the game cannot open its windows on Wayland "
+                         "(install qt6-wayland)\n"
+                       : "quorix: no display to show the game on (is DISPLAY or WAYLAND_DISPLAY set?)\n",
+                   stderr);
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }
     // The platform's own complaints before that fatal error would only repeat it.
     if (g_starting && QString::fromLatin1(context.category ? context.category : "").startsWith("qt.qpa")) return;
+    if (g_defaultHandler) g_defaultHandler(type, context, message);
+}
+
+// The game the program plays, for the moments when it is ending without a window to ask in.
+quorix::screens::ScreenFlow* g_flow = nullptr;
+
+// Qt leaves through exit() when the X server goes, and the entry whose name is being typed and
+// the settings would go with the windows: they are kept on the way out.
+void KeepOnExit() {
+    if (g_flow) g_flow->KeepWhatCannotBeAsked();
+}
+
+// Qt's Wayland plugin leaves without running any exit handler once the compositor has gone; its
+// message just before is the last moment the game hears of it. That message may come from the
+// plugin's reading thread, while the windows belong to the main thread, whose loop still runs:
+// the main thread keeps the entry while this one waits for it, a bounded time.
+// The main thread may hear the message itself too, and then leaves before it runs what the other
+// thread asked of it: whichever thread hears it first, the main thread keeps the entry.
+void KeepOnTheMainThread() {
+    static bool kept = false;
+    if (kept || !g_flow) return;
+    kept = true;
+    g_flow->KeepWhatCannotBeAsked();
+}
+
+void KeepBeforeLeaving() {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        KeepOnTheMainThread();
+        return;
+    }
+    static std::atomic<bool> asked{false};
+    if (asked.exchange(true)) return;
+    auto kept = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [kept] {
+            KeepOnTheMainThread();
+            kept->release();
+        },
+        Qt::QueuedConnection);
+    kept->tryAcquire(1, 3000);
+}
+
+void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (g_flow && (type == QtWarningMsg || type == QtFatalMsg) &&
+        message.startsWith(QLatin1String("The Wayland connection"))) {
+        KeepBeforeLeaving();
+    }
     if (g_defaultHandler) g_defaultHandler(type, context, message);
 }
 
@@ -141,7 +214,7 @@ int main(int argc, char** argv) {
     g_defaultHandler = qInstallMessageHandler(StartUpMessages);
     QApplication app(argc, argv);
     g_starting = false;
-    qInstallMessageHandler(g_defaultHandler);
+    qInstallMessageHandler(RunningMessages);
     // A Wayland desktop finds the window's icon and name through the desktop entry of this id.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORIX_APP_ID));
 
@@ -170,12 +243,17 @@ int main(int argc, char** argv) {
     // kept, the windows closed, and the exit status is 0.
     const quorix::QuitSignals quitSignals([&flow](int) { flow.EndSession(); });
 #ifndef QT_NO_SESSIONMANAGER
+    // The session manager asks at every checkpoint, and a logout may yet be cancelled: the game
+    // saves and plays on. The session's real end comes as aboutToQuit.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &flow,
-                     [&flow](QSessionManager&) { flow.EndSession(); });
+                     [&flow](QSessionManager&) { flow.SaveCheckpoint(); });
 #endif
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &flow, &quorix::screens::ScreenFlow::EndSession);
+    g_flow = &flow;
+    std::atexit(KeepOnExit);
     flow.Start();
     const int status = app.exec();
+    g_flow = nullptr;
     store.Sync();
     return status;
 }

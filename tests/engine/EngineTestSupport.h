@@ -25,6 +25,7 @@ public:
         calls.push_back("InputBox");
         titles.push_back(title);
         prompts.push_back(prompt);
+        if (onInputBox) onInputBox();
         if (answers.empty()) return {};
         std::string answer = answers.front();
         answers.pop_front();
@@ -48,6 +49,7 @@ public:
 
     Game* game = nullptr;
     std::function<void()> onShowMessage;  // what the window does while the box is up
+    std::function<void()> onInputBox;     // what happens while the name dialog is up
     std::vector<std::string> calls;
     std::vector<std::string> messages;
     std::vector<std::string> titles;

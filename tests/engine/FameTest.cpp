@@ -92,5 +92,27 @@ TEST_F(FameTest, TheNameDialog) {
               "Congratulations! You just made the Hall of Fame.\rPlease enter your name below (25 characters max).");
 }
 
+// Fault guarded: a game that ended while the name dialog was open lost the qualifying score.
+TEST_F(FameTest, AnEntryKeptWhileItsNameIsAskedIsMadeOnce) {
+    state.TopScoreTable = Table({"300", "100"});
+    game->PuzzleScore = 200;
+    EXPECT_FALSE(game->AskingFameName());
+    host.answers = {"Too Late"};
+    host.onInputBox = [this] {
+        EXPECT_TRUE(game->AskingFameName());
+        game->EnterFameName("  Dee\nPar ");
+    };
+    game->CheckHallOfFame();
+    EXPECT_FALSE(game->AskingFameName());
+    EXPECT_EQ(Scores(), (std::vector<std::string>{"300", "200", "100", "0", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(state.TopScoreTable[1].Name, "Dee Par");
+    ASSERT_EQ(state.NewTopScores.size(), 1u);
+    EXPECT_EQ(state.NewTopScores[0].Name, "Dee Par");
+    // the dialog's late answer neither renames the entry nor opens the Hall of Fame
+    EXPECT_EQ(host.Count("ShowFame"), 0);
+    game->EnterFameName("Again");
+    EXPECT_EQ(state.NewTopScores.size(), 1u);
+}
+
 }  // namespace
 }  // namespace quorix::test

@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "ScreenKit.h"
@@ -273,6 +274,86 @@ TEST(AnyScale, TheTitleReadsAsOneWordCentredOnItsPanel) {
         // Centred across the panel.
         const QRect frame = Scaled(panel->geometry(), ratio);
         EXPECT_NEAR(title.left() - frame.left(), frame.right() - title.right(), 2 * ratio + 1);
+    }
+}
+
+}  // namespace
+}  // namespace quorix::screens
+
+namespace quorix::screens {
+namespace {
+
+// The height of a text's ink drawn unclipped, as a control of that width and those flags would
+// draw it, at the screen's ratio.
+int WholeInkHeight(const QString& text, const QFont& font, int width, int flags, qreal ratio) {
+    QImage image(QSize(width + 40, 600) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(20, 20, width, 560), flags, text);
+    painter.end();
+    return InkBox(image, image.rect(), [](QRgb p) { return qAlpha(p) > 0; }).height();
+}
+
+// The control drawn alone, without what lies behind it; ink is what differs from its background,
+// the commonest colour of the area.
+QRect ShownInk(QWidget* control, const QRect& area, qreal ratio) {
+    QImage image(control->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    control->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRect inside = Scaled(area, ratio) & image.rect();
+    std::map<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) ++counts[image.pixel(x, y)];
+    const QRgb background =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    return InkBox(image, inside, [background](QRgb p) { return qAlpha(p) > 0 && p != background; });
+}
+
+// Fault guarded: at 1.25x, 1.5x and 144 dpi the Help topic list cut every descender (g, p, y).
+TEST(AnyScale, EveryListAndLabelShowsItsWholeText) {
+    const qreal ratio = qApp->devicePixelRatio();
+    for (const WindowCase& w : kWindows) {
+        SCOPED_TRACE(w.name);
+        Desk desk;
+        const auto window = w.open(desk);
+        for (auto* list : window->findChildren<QListWidget*>()) {
+            // Blanking the other rows must not sort them anew.
+            const bool sorted = list->isSortingEnabled();
+            list->setSortingEnabled(false);
+            for (int i = 0; i < list->count(); ++i) {
+                QListWidgetItem* item = list->item(i);
+                if (item->isSelected()) continue;  // white on the highlight: its own case
+                SCOPED_TRACE(list->objectName().toStdString() + ": " + item->text().toStdString());
+                const QRect rect = list->visualItemRect(item);
+                if (!list->viewport()->rect().contains(rect)) continue;  // scrolled out of sight
+                const int whole = WholeInkHeight(item->text(), list->font(), 1000, Qt::AlignLeft | Qt::AlignVCenter, ratio);
+                // The row alone, its neighbours blanked, and the room around it where its ink may reach.
+                QStringList texts;
+                for (int other = 0; other < list->count(); ++other) {
+                    texts << list->item(other)->text();
+                    if (other != i) list->item(other)->setText(QString());
+                }
+                const int shown =
+                    ShownInk(list->viewport(), rect.adjusted(0, -rect.height() / 2, 0, rect.height() / 2), ratio).height();
+                for (int other = 0; other < list->count(); ++other) list->item(other)->setText(texts[other]);
+                EXPECT_GE(shown, whole - 1) << "at " << ratio << "x: " << shown << " of " << whole << " device pixels";
+            }
+            list->setSortingEnabled(sorted);
+        }
+        for (auto* label : window->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(window.get()) || label->text().trimmed().isEmpty()) continue;
+            SCOPED_TRACE(label->objectName().toStdString());
+            const QRect area = label->contentsRect();
+            const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+            const int whole = WholeInkHeight(label->text(), label->font(), area.width(), flags, ratio);
+            const int shown = ShownInk(label, area, ratio).height();
+            EXPECT_GE(shown, whole - 1) << "at " << ratio << "x: " << shown << " of " << whole << " device pixels";
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -311,6 +312,75 @@ TEST_F(FlowTest, TheDesktopEndingTheGameIsQuit) {
     EXPECT_EQ(ReadSetting(store, "Quorix", kKeyLastPuzzle), "1");
     EXPECT_TRUE(folder.Read("TopScores.ini").contains("~Bo\r\n"));
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Fault guarded: the game type, the pack and the puzzle were written only by Quit, so a game that
+// ended otherwise (the X server gone) started the next run on the old puzzle.
+TEST_F(FlowTest, TheChoicesReachTheSettingsFileAsTheyChange) {
+    const QString iniPath = folder.File("settings/Quorix.conf");
+    SettingsFileStore settings(QFile::encodeName(iniPath).toStdString());
+    flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), settings, dialogs, random);
+    flow->Start();
+    PlayGame();
+    auto onDisk = [&](std::string_view key) {
+        SettingsFileStore fresh(QFile::encodeName(iniPath).toStdString());
+        return ReadSetting(fresh, "Quorix", key);
+    };
+    // Play Game itself changes nothing the player chose: only the pack's fallback is stored.
+    EXPECT_EQ(onDisk(kKeyLastPuzzle), "");
+
+    Game()->NextPuzzle();
+    EXPECT_EQ(onDisk(kKeyLastPuzzle), "1");
+    EXPECT_EQ(onDisk(kKeyOptions), "hy");
+    EXPECT_EQ(onDisk(kKeyPuzzlePack), "PuzzlePack01.dat");
+
+    ModalAnswer options([](QWidget* modal) {
+        QTest::mouseClick(Control<QRadioButton>(modal, "optScramble"), Qt::LeftButton);
+        Click(Control<QPushButton>(modal, "cmdReturn"));
+    });
+    Click(Game()->cmdOpts);
+    ASSERT_EQ(options.answered, 1);
+    EXPECT_EQ(onDisk(kKeyOptions), "sn");
+
+    // What changes nothing writes nothing: a save would put a new file in the old one's place.
+    auto inode = [&] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(iniPath).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto written = inode();
+    Guess("wrong");
+    EXPECT_EQ(inode(), written);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A settings folder that cannot be made is told once, at the first change, not at every puzzle.
+TEST_F(FlowTest, SettingsThatCannotBeSavedAtOnceAreToldOnce) {
+    ASSERT_TRUE(QFile(folder.File("settings")).open(QIODevice::WriteOnly));  // a file where the folder belongs
+    SettingsFileStore settings(QFile::encodeName(folder.File("settings/Quorix.conf")).toStdString());
+    flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), settings, dialogs, random);
+    flow->Start();
+    PlayGame();
+    dialogs.messages.clear();
+    Game()->NextPuzzle();
+    Game()->PreviousPuzzle();
+    Game()->NextPuzzle();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].startsWith("The settings could not be saved to\r"));
+}
+
+// A session manager's checkpoint saves and the game plays on; before Play Game it saves nothing.
+TEST_F(FlowTest, ACheckpointSavesAndTheGamePlaysOn) {
+    Start();
+    flow->SaveCheckpoint();
+    EXPECT_EQ(store.values, initialSettings);
+    PlayGame();
+    Game()->hscrPuzz->setValue(1);
+    store.values.clear();
+    flow->SaveCheckpoint();
+    EXPECT_EQ(ReadSetting(store, "Quorix", kKeyLastPuzzle), "1");
+    EXPECT_TRUE(folder.Exists("TopScores.ini"));
+    EXPECT_TRUE(Game()->isVisible());
+    EXPECT_EQ(finished->count(), 0);
 }
 
 // A score file that is there but cannot be read is told once, at Play Game, and left alone at Quit.

@@ -109,6 +109,29 @@ TEST(ScreenKit, BackdropHoldsTheTilesBelowEveryControl) {
     (void)control;
 }
 
+// Fault guarded: the windows carried a 32 x 32 bitmap of their own, unlike the menu's icon.
+TEST(ScreenKit, TheWindowsCarryTheMenusIconSet) {
+    QWidget window;
+    SetUpWindow(&window, "frmTest", "Test", false, 3000, 2000);
+    const QIcon icon = window.windowIcon();
+    QList<QSize> sizes;
+    for (const int size : {16, 22, 32, 48, 64, 128, 256}) sizes << QSize(size, size);
+    EXPECT_EQ(icon.availableSizes(), sizes);
+    for (const int size : {16, 48, 256}) {
+        SCOPED_TRACE(size);
+        const QString menu = QStringLiteral(QUORIX_SOURCE_DIR "/data/icons/%1x%1/example.brindlewick.Quorix.png").arg(size);
+        const QImage drawn(menu);
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_EQ(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
+                  drawn.convertToFormat(QImage::Format_ARGB32));
+    }
+    // Between the drawn sizes a drawing is made smaller; beyond them the scalable one is drawn.
+    EXPECT_EQ(icon.pixmap(40).size(), QSize(40, 40));
+    const QImage large = icon.pixmap(512).toImage();
+    EXPECT_EQ(large.size(), QSize(512, 512));
+    EXPECT_NE(large.pixelColor(256, 256), QColor(Qt::transparent));
+}
+
 // Left to guess the pictures' format, Qt loaded every installed image plugin at start-up.
 TEST(ScreenKit, ThePicturesAreReadWithoutLoadingImagePlugins) {
     const auto pluginsLoaded = [] {

@@ -168,7 +168,7 @@ TEST_F(HelpTest, EscLeavesItOpenWhileReturnAndTheCloseBoxClose) {
 
 TEST_F(HelpTest, ControlsStandInTheirPlacesFrontToBack) {
     EXPECT_EQ(window->cmdExit->text(), "Return");
-    EXPECT_EQ(window->Label5->text(), "Version 1.3");
+    EXPECT_EQ(window->Label5->text(), "Version " QUORIX_VERSION);
     EXPECT_TRUE(window->Picture1->isHidden());
     testing::ExpectControlPlaces(window.get(), {
                                                    {"Picture1", 6120, 1320, 1560, 585},

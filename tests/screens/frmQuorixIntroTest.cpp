@@ -37,7 +37,7 @@ TEST_F(IntroTest, LoadSetsTheSectionAndShowsPageOneWhateverCameBefore) {
     EXPECT_EQ(state.IntroPage, 1);
     EXPECT_EQ(TextColour(intro->lblquit), QColor(0, 0, 64));
     EXPECT_EQ(intro->windowTitle(), "Quorix");
-    EXPECT_EQ(intro->lblCopyR->text(), "Version 1.3");
+    EXPECT_EQ(intro->lblCopyR->text(), "Version " QUORIX_VERSION);
     // The three title pieces spell the name.
     EXPECT_EQ(intro->Label12->text() + intro->Label4->text() + intro->Label3->text(), "Quorix");
     EXPECT_TRUE(intro->picbrdbck->isHidden());
