@@ -356,6 +356,9 @@ QAccessibleInterface* GameInterfaces(const QString& className, QObject* object) 
         return new AnnouncerAccessible(static_cast<Announcer*>(object));
     if (className == QLatin1String("quorix::screens::AnnouncementBar"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StatusBar);
+    // The row only holds its buttons together: a screen reader passes over it to the button.
+    if (className == QLatin1String("quorix::screens::LetterRow"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Client);
     if (className == QLatin1String("quorix::screens::frmQuorixIntro"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     // Asked for while it is still being built, before it has its name: the window is its parent.

@@ -29,6 +29,7 @@ namespace quorix::screens {
 
 class Backdrop;
 class Dialogs;
+class LetterRow;
 
 class frmQuorix : public QWidget, public GameHost {
     Q_OBJECT
@@ -71,7 +72,8 @@ public:
     QPushButton* cmdHelp = nullptr;
     QPushButton* cmdReveal = nullptr;
     QPushButton* cmdCheck = nullptr;
-    std::array<QPushButton*, kLetterCount> cmdLetters{};  // cmda..cmdz
+    LetterRow* letterRow = nullptr;
+    std::array<QPushButton*, kLetterCount> cmdLetters{};  // cmda..cmdz, the row's buttons
     QLineEdit* txtGuess = nullptr;
     QLabel* lblUnderln = nullptr;
     QLabel* Overlay = nullptr;
@@ -107,11 +109,6 @@ private:
     void cmdHelpClick();
     void UpdateLineDescriptions();
     void UpdateSelectorName();
-    int LetterIndexOf(const QObject* object) const;  // -1 for anything but a letter button
-    void UpdateLetterStop();
-    void FocusLetter(int k);
-    void KeepFocusInLetterRow();
-    bool LetterRowKey(int focused, const QKeyEvent* key);
     void UpdateRelationMarks();
     bool OverlayToolTip(QEvent* event);
     // An action remembers the game before it and, when it ends or a box opens, tells what it did.
@@ -124,7 +121,6 @@ private:
     Game game_;
     Backdrop* backdrop_ = nullptr;
     int focusRequestsSeen_ = 0;
-    int letterStop_ = 0;  // the letter button that Tab stops at
     Announcer* announcer_ = nullptr;
     struct Pending {
         PlayerAction Action;

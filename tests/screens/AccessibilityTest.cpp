@@ -132,10 +132,9 @@ TEST_F(ScreenReaderTest, TreeReadsTheWindowTopToBottomWithoutDecorations) {
         {QAccessible::StaticText, "Line 3 of 4, antonym of the line above, 4 letters, all hidden"},
         {QAccessible::StaticText, "Line 4 of 4, synonym of the line above: small"},
         {QAccessible::StaticText, "Guess a letter..."},
-        {QAccessible::Button, "Letter a"},
+        {QAccessible::Client, ""},  // the letter row
     };
     const std::vector<std::pair<QAccessible::Role, QString>> tail = {
-        {QAccessible::Button, "Letter z"},
         {QAccessible::StaticText, "Puzzle solved!  Double-click on the playing field above to go to the next puzzle."},
         {QAccessible::EditableText, "Your Guess"},
         {QAccessible::Button, "Check Guess"},
@@ -146,9 +145,19 @@ TEST_F(ScreenReaderTest, TreeReadsTheWindowTopToBottomWithoutDecorations) {
         {QAccessible::Button, "Quit"},
         {QAccessible::StatusBar, ""},
     };
-    ASSERT_EQ(children.size(), head.size() + 24 + tail.size());
+    ASSERT_EQ(children.size(), head.size() + tail.size());
     for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(children[i], head[i]) << i;
-    for (std::size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(children[head.size() + 24 + i], tail[i]) << i;
+    for (std::size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(children[head.size() + i], tail[i]) << i;
+    // The row holds the 26 letter buttons, a to z.
+    QAccessibleInterface* row = tree->child(static_cast<int>(head.size()) - 1);
+    ASSERT_EQ(row->childCount(), kLetterCount);
+    for (int k = 0; k < kLetterCount; ++k) {
+        QAccessibleInterface* letter = row->child(k);
+        EXPECT_EQ(letter->parent(), row);
+        EXPECT_EQ(row->indexOfChild(letter), k);
+        EXPECT_EQ(letter->role(), QAccessible::Button);
+        EXPECT_EQ(letter->text(QAccessible::Name), QStringLiteral("Letter ") + QChar('a' + k));
+    }
     for (const char* decoration : {"Label1", "Label2", "Label3", "Label4", "lblPtr", "lblUnderln", "Overlay",
                                    "Picture1", "Backdrop", "word5", "word6", "word7", "word8"}) {
         SCOPED_TRACE(decoration);
@@ -157,7 +166,7 @@ TEST_F(ScreenReaderTest, TreeReadsTheWindowTopToBottomWithoutDecorations) {
         EXPECT_FALSE(objects.contains(control));
     }
     // The solved message stands in the tree only as hidden until the puzzle is solved.
-    EXPECT_TRUE(tree->child(static_cast<int>(head.size()) + 25)->state().invisible);
+    EXPECT_TRUE(tree->child(static_cast<int>(head.size()))->state().invisible);
     // A notification outside a status bar is spoken with its role before every announcement.
     QAccessibleInterface* bar = tree->child(tree->childCount() - 1);
     ASSERT_EQ(bar->childCount(), 1);
