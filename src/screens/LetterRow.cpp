@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <string>
 
+#include "KeyTable.h"
 #include "ScreenKit.h"
 
 namespace quorix::screens {
@@ -15,7 +16,6 @@ constexpr int kRowLeft = 360;
 constexpr int kRowTop = 4680;
 constexpr int kButtonWidth = 300;
 constexpr int kButtonHeight = 480;
-constexpr const char* kLetterRowKeys = "Type a letter to press its button. Escape goes back to Your Guess.";
 
 }  // namespace
 
@@ -33,7 +33,6 @@ LetterRow::LetterRow(QWidget* window) : QWidget(window) {
             MakeButton(this, name.c_str(), QString(QLatin1Char(letter)), kButtonWidth * k, 0, kButtonWidth,
                        kButtonHeight, tahoma);
         button->setAccessibleName(QStringLiteral("Letter ") + QLatin1Char(letter));
-        button->setAccessibleDescription(kLetterRowKeys);
         button->setFocusPolicy(Qt::NoFocus);
         button->installEventFilter(this);
         connect(button, &QPushButton::clicked, this, [this, letter, button] {
@@ -44,7 +43,37 @@ LetterRow::LetterRow(QWidget* window) : QWidget(window) {
         });
         buttons_[k] = button;
     }
+    // Leaving the row puts the hint back on the button that Tab comes back to.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (IndexOf(old) >= 0 && IndexOf(now) < 0) UpdateHint();
+    });
     UpdateStop();
+}
+
+QString LetterRow::Hint() { return QString::fromLatin1(KeyLines(KeyPlace::LetterRow, " ")); }
+
+void LetterRow::NewLine() {
+    if (HasFocus()) return;
+    for (int k = 0; k < kLetterCount; ++k) {
+        if (buttons_[k]->isVisibleTo(this)) {
+            stop_ = k;
+            break;
+        }
+    }
+    UpdateStop();
+}
+
+// A screen reader speaks a button's description each time the button takes the focus: the hint
+// stands only on the button the focus enters the row by, so that it is told once, as the row is
+// entered, and not on every arrow along it. The focused button is left alone: a change there would
+// be spoken at once.
+void LetterRow::UpdateHint() {
+    const int focused = IndexOf(QApplication::focusWidget());
+    for (int k = 0; k < kLetterCount; ++k) {
+        if (k == focused) continue;
+        const QString hint = focused < 0 && k == stop_ ? Hint() : QString();
+        if (buttons_[k]->accessibleDescription() != hint) buttons_[k]->setAccessibleDescription(hint);
+    }
 }
 
 int LetterRow::IndexOf(const QObject* object) const {
@@ -73,6 +102,7 @@ void LetterRow::UpdateStop() {
         }
     }
     for (int k = 0; k < kLetterCount; ++k) buttons_[k]->setFocusPolicy(k == stop_ ? Qt::TabFocus : Qt::NoFocus);
+    UpdateHint();
 }
 
 void LetterRow::FocusLetter(int k) {
@@ -117,8 +147,10 @@ bool LetterRow::RowKey(int focused, const QKeyEvent* key) {
         return true;
     }
     int target = -1;
+    bool towardsStart = false;
     switch (key->key()) {
     case Qt::Key_Left:
+        towardsStart = true;
         for (int k = focused - 1; k >= 0 && target < 0; --k)
             if (Shown(k)) target = k;
         break;
@@ -127,6 +159,7 @@ bool LetterRow::RowKey(int focused, const QKeyEvent* key) {
             if (Shown(k)) target = k;
         break;
     case Qt::Key_Home:
+        towardsStart = true;
         for (int k = 0; k < kLetterCount && target < 0; ++k)
             if (Shown(k)) target = k;
         break;
@@ -143,7 +176,11 @@ bool LetterRow::RowKey(int focused, const QKeyEvent* key) {
     default:
         return false;
     }
-    if (target >= 0) FocusLetter(target);
+    // At an end the focus cannot move, and a screen reader would say nothing at all.
+    if (target < 0 || target == focused)
+        emit Say(towardsStart ? QStringLiteral("Start of the row.") : QStringLiteral("End of the row."));
+    else
+        FocusLetter(target);
     return true;
 }
 

@@ -34,6 +34,13 @@ public:
     // Shows the buttons the board shows and keeps the Tab stop on a shown one.
     void Show(const std::array<bool, kLetterCount>& visible);
 
+    // A new line to play: Tab into the row lands on its first shown button, not where the last
+    // line left the stop. The focus, if it is in the row, stays where it is.
+    void NewLine();
+
+    // What the row's keys do, told once as the focus enters the row.
+    static QString Hint();
+
     // After a letter pressed from the row: the focus stays in the row on a button that stays shown,
     // moving there before the pressed one is hidden. False when no button stays shown.
     bool KeepFocus(const std::array<bool, kLetterCount>& visible);
@@ -51,6 +58,7 @@ private:
     bool RowKey(int focused, const QKeyEvent* key);
     void FocusLetter(int k);
     void UpdateStop();
+    void UpdateHint();
     bool Shown(int k) const;
 
     std::array<QPushButton*, kLetterCount> buttons_{};

@@ -192,13 +192,4 @@ bool frmOptions::event(QEvent* event) {
     return QDialog::event(event);
 }
 
-void frmOptions::keyPressEvent(QKeyEvent* event) {
-    // No button is the cancel button: Esc leaves the window open.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 }  // namespace quorix::screens

@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QToolTip>
+#include <algorithm>
 #include <limits>
 
 #include "LetterRow.h"
@@ -289,6 +290,8 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     connect(whereAmI, &QShortcut::activated, this, [this] { announcer_->Say(WhereAmI(game_)); });
     auto* everyLine = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2), this);
     connect(everyLine, &QShortcut::activated, this, [this] { announcer_->Say(EveryLine(game_)); });
+    auto* unused = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(unused, &QShortcut::activated, this, [this] { announcer_->Say(UnusedLetters(game_)); });
 
     backdrop_->lower();
     CopyBoard();
@@ -317,6 +320,16 @@ void frmQuorix::CopyBoard() {
     lblUnderln->setText(FromLatin1(board.UnderlnCaption));
 
     letterRow->Show(board.LetterVisible);
+    const QString line = QStringLiteral("%1 %2 %3 %4 %5")
+                             .arg(state_.CurrentPuzzle)
+                             .arg(game_.CurrentLine)
+                             .arg(state_.GameType)
+                             .arg(state_.ShowStarterLetters)
+                             .arg(FromLatin1(game_.Lines[std::clamp(game_.CurrentLine, 0, kMaxLines)].Answer));
+    if (line != rowLine_) {
+        rowLine_ = line;
+        letterRow->NewLine();
+    }
     lblLttrs->setVisible(board.LttrsVisible);
     lblSolved->setVisible(board.SolvedVisible);
     lblLttrs->setText(ShownText(board.LttrsCaption));
@@ -462,6 +475,20 @@ bool frmQuorix::eventFilter(QObject* watched, QEvent* event) {
     // A scroll bar's keys run against its wheel; the right arrow must mean the next puzzle.
     if (watched == hscrPuzz && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // At an end the selector does not move, and a screen reader would say nothing at all.
+        if (key->modifiers() == Qt::NoModifier) {
+            const bool atFirst = hscrPuzz->value() <= hscrPuzz->minimum();
+            const bool atLast = hscrPuzz->value() >= hscrPuzz->maximum();
+            const int k = key->key();
+            if (atLast && (k == Qt::Key_Right || k == Qt::Key_End || k == Qt::Key_PageDown)) {
+                announcer_->Say(QStringLiteral("Last puzzle."));
+                return true;
+            }
+            if (atFirst && (k == Qt::Key_Left || k == Qt::Key_Home || k == Qt::Key_PageUp)) {
+                announcer_->Say(QStringLiteral("First puzzle."));
+                return true;
+            }
+        }
         if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Right || key->key() == Qt::Key_Left)) {
             hscrPuzz->triggerAction(key->key() == Qt::Key_Right ? QAbstractSlider::SliderSingleStepAdd
                                                                 : QAbstractSlider::SliderSingleStepSub);

@@ -133,6 +133,7 @@ private:
     bool destroying_ = false;
     QList<QWidget*> spokenChildren_;
     QString selectorName_;
+    QString rowLine_;  // the line the letter row last stood for
 
 public:
     // Set by the flow while it closes the window itself, so that the close is not the close box.

@@ -311,6 +311,83 @@ TEST_F(LetterRowTest, TabFindsTheRowWhenItsStopWasUsed) {
     EXPECT_EQ(Focus(), window->LetterButton('b'));
 }
 
+// The row's 13-word hint stood on every letter button, and a screen reader read it on every
+// arrow: it stands only where the focus enters the row.
+TEST_F(LetterRowTest, TheHintIsToldOnEnteringTheRowOnly) {
+    const auto described = [this] {
+        QString letters;
+        for (QPushButton* button : window->cmdLetters)
+            if (!button->accessibleDescription().isEmpty()) letters += button->text();
+        return letters;
+    };
+    EXPECT_EQ(window->LetterButton('a')->accessibleDescription(), LetterRow::Hint());
+    EXPECT_EQ(described(), "a");
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Right);
+    Press(Qt::Key_Right);
+    EXPECT_EQ(Focus(), window->LetterButton('c'));
+    EXPECT_EQ(described(), "");
+    Press(Qt::Key_Left);
+    EXPECT_EQ(described(), "");
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(described(), "b");
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), window->LetterButton('b'));
+    EXPECT_EQ(window->LetterButton('b')->accessibleDescription(), LetterRow::Hint());
+}
+
+// Tab into the row on a new line landed where the last line had left it, on any letter.
+TEST_F(LetterRowTest, ANewLineIsEnteredOnItsFirstUnusedLetter) {
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_End);
+    Press(Qt::Key_Escape);
+    QTest::keyClicks(window->txtGuess, "large");
+    QTest::keyClick(window->txtGuess, Qt::Key_Return);
+    ASSERT_EQ(window->game().CurrentLine, 3);
+    ASSERT_EQ(Focus(), window->txtGuess);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), window->LetterButton('a'));
+
+    // and a new puzzle
+    Press(Qt::Key_End);
+    Press(Qt::Key_Escape);
+    Press(Qt::Key_PageDown, Qt::ControlModifier);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), window->LetterButton('a'));
+}
+
+// At an end of the row or of the selector a key moved nothing and said nothing.
+TEST_F(LetterRowTest, TheEndsOfTheRowAndOfTheSelectorSaySo) {
+    Click(window->LetterButton('a'));
+    Click(window->LetterButton('z'));
+    Press(Qt::Key_Tab);
+    const std::vector<std::pair<Qt::Key, QString>> moves = {
+        {Qt::Key_Left, "Start of the row."}, {Qt::Key_Home, "Start of the row."},
+        {Qt::Key_End, ""},                   {Qt::Key_Right, "End of the row."},
+        {Qt::Key_End, "End of the row."},
+    };
+    for (const auto& [key, said] : moves) {
+        SCOPED_TRACE(said.toStdString());
+        window->announcer()->Say(QStringLiteral("-"));
+        Press(key);
+        EXPECT_EQ(window->announcer()->Text(), said.isEmpty() ? QStringLiteral("-") : said);
+    }
+    EXPECT_EQ(Focus(), window->LetterButton('y'));
+
+    window->hscrPuzz->setFocus();
+    const std::vector<std::tuple<Qt::Key, QString, int>> selector = {
+        {Qt::Key_Left, "First puzzle.", 0}, {Qt::Key_Home, "First puzzle.", 0}, {Qt::Key_End, "", 2},
+        {Qt::Key_Right, "Last puzzle.", 2}, {Qt::Key_PageDown, "Last puzzle.", 2},
+    };
+    for (const auto& [key, said, value] : selector) {
+        SCOPED_TRACE(said.toStdString());
+        window->announcer()->Say(QStringLiteral("-"));
+        Press(key);
+        if (!said.isEmpty()) EXPECT_EQ(window->announcer()->Text(), said);
+        EXPECT_EQ(window->hscrPuzz->value(), value);
+    }
+}
+
 TEST_F(LetterRowTest, TheAccessKeysAndThePuzzleKeysStillWorkFromTheRow) {
     Press(Qt::Key_Tab);
     for (const auto& [key, button] : std::vector<std::pair<Qt::Key, QPushButton*>>{
