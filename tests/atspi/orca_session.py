@@ -171,8 +171,8 @@ try:
          contains("Right! old", "Please enter your name"), [once("Right! old"), once("Please enter your name")])
     # The free rows are said as one, not nine times over.
     step("the Hall of Fame entry", lambda: (type_text("Ann"), keys("Return")),
-         contains("Hall of Fame entry", "places 2 to 10 are free"),
-         [once("Hall of Fame entry: place 1, Ann"), once("places 2 to 10 are free"), never("Get Your Name Here")])
+         contains("Hall of Fame entry", "Places 2 to 10 are free"),
+         [once("Hall of Fame entry: place 1, Ann"), once("Places 2 to 10 are free"), never("Get Your Name Here")])
     step("Clear Scores", lambda: keys("alt+c"), contains("Clear all ten scores?"))
     step("the scores cleared", lambda: keys("alt+y"), contains("All ten scores cleared"),
          [once("All ten scores cleared"), never("Get Your Name Here")])
@@ -203,12 +203,13 @@ try:
          [once("You have completed")])
     step("the notice closed", lambda: keys("Return"), contains("Puzzle"))
     # Game Options names the chosen pack as it opens, and Escape closes it as Cancel.
-    step("Game Options", lambda: keys("alt+o"), contains("Game Options", "PuzzlePack01.dat"))
+    step("Game Options", lambda: keys("alt+o"), contains("Game Options", "Chosen: PuzzlePack01.dat"),
+         [once("Chosen: PuzzlePack01.dat")])
     step("Game Options closed by Escape", lambda: keys("Escape"), contains("Quorix"))
     step("Help", lambda: keys("alt+h"), contains("Welcome to the Quorix Game"), [once("Welcome to the Quorix Game")])
     step("a Help topic", lambda: keys("Down"), contains("The basic idea", "Each puzzle in the game"),
          [once("Each puzzle in the game")])
-    step("the keys topic", lambda: keys("End", "Up", "Up", "Up"), contains("Keys and screen readers"),
+    step("the keys topics", lambda: keys("End", "Up", "Up", "Up", "Up", "Up"), contains("Keys and screen readers"),
          [once("Keys and screen readers")])
     step("Help closed by Escape", lambda: keys("Escape"), contains("Quorix"))
     step("quit", lambda: keys("alt+q"), lambda said: game.poll() is not None, seconds=10)

@@ -247,6 +247,8 @@ TEST_F(OptionsTest, OpensInTheNamedPackListOnTheChosenPackAndTabFindsTheChosenTy
         ASSERT_NE(focused, nullptr);
         EXPECT_EQ(focused->text(QAccessible::Name), c.pack);
         EXPECT_TRUE(focused->state().selected);
+        // A screen reader tells the focused list, not its current entry: the pack went unsaid.
+        EXPECT_EQ(list->text(QAccessible::Description), QStringLiteral("Chosen: %1.").arg(c.pack));
 
         QTest::keyClick(window->lbxPacks, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), c.option);
