@@ -31,8 +31,8 @@ inline constexpr KeyHelp kKeyTable[] = {
     {KeyPlace::ScreenReader, "F3", "say the letters not yet used"},
     {KeyPlace::Guess, "Return", "check the guess; a wrong guess stays selected, so that the next one replaces it"},
     {KeyPlace::Guess, "Tab", "into the row of letter buttons"},
-    {KeyPlace::LetterRow, "a to z", "press that letter; the focus stays in the row"},
-    {KeyPlace::LetterRow, "Left, Right, Home, End", "move along the letters not yet used"},
+    {KeyPlace::LetterRow, "a to z", "press that letter, and stay in the row"},
+    {KeyPlace::LetterRow, "Left, Right, Home, End", "move along the unused letters"},
     {KeyPlace::LetterRow, "Escape", "back to Your Guess"},
     {KeyPlace::Selector, "Left, Right, Home, End", "the previous, the next, the first and the last puzzle"},
 };
