@@ -89,20 +89,41 @@ row = find(game, lambda o: o.getRoleName() == "filler") or game
 letters = [b for b in (row.getChildAtIndex(k) for k in range(row.childCount))
            if b is not None and b.getRoleName() == "push button" and b.name.startswith("Letter ")]
 described = [b.name for b in letters if b.description]
-check("one letter button carries the row's hint, the one Tab enters by", described == ["Letter a"])
-key("Tab", "Right")
-now = wait_for("focus on Letter b", lambda: (focused() is not None and focused().name == "Letter b") and focused())
+entry = next(b.name for b in letters if state(b, pyatspi.STATE_SHOWING))
+check("one letter button carries the row's hint, the one Tab enters by", described == [entry])
+key("Tab")
+wait_for(f"focus on {entry}", lambda: focused() is not None and focused().name == entry)
+key("Right")
+now = wait_for("focus along the row", lambda: (focused() is not None and focused().name != entry) and focused())
 check("the hint is not told again along the row", now.description == "")
 key("Escape")
 
-key("F2")
-check("F2 names the word the relation is to", ", antonym of fast," in wait_for("F2", said("Line 2 of ")))
-key("F3")
-check("F3 says the letters not yet used", wait_for("F3", said("Not yet used")) == "Not yet used: a to z.")
-key("alt+g")
-check("an empty guess says so", wait_for("empty guess", said("No guess")) == "No guess to check.")
-key("shift+Tab", "Left")
-check("the selector's first end says so", wait_for("first end", said("First puzzle")) == "First puzzle.")
+def unused_letters():
+    """What F3 must say: the shown letter buttons (a starter letter's is hidden), runs by their ends."""
+    shown = [state(b, pyatspi.STATE_SHOWING) for b in letters]
+    runs, k = [], 0
+    while k < len(shown):
+        if not shown[k]:
+            k += 1
+            continue
+        end = k
+        while end + 1 < len(shown) and shown[end + 1]:
+            end += 1
+        first, last = chr(ord("a") + k), chr(ord("a") + end)
+        runs += [f"{first} to {last}"] if end - k >= 2 else [first, last] if end > k else [first]
+        k = end + 1
+    return "Not yet used: " + ", ".join(runs) + "."
+
+
+for keys, start, what, ok in [
+    (["F2"], "Line 2 of ", "F2 names the word the relation is to", lambda text: ", antonym of fast," in text),
+    (["F3"], "Not yet used", "F3 says the letters not yet used", lambda text: text == unused_letters()),
+    (["alt+g"], "No guess", "an empty guess says so", lambda text: text == "No guess to check."),
+    (["shift+Tab", "Left"], "First puzzle", "the selector's first end says so", lambda text: text == "First puzzle."),
+]:
+    key(*keys)
+    text = wait_for(what, said(start))
+    check(f"{what} ({text!r})", ok(text))
 
 key("alt+s")
 fame = wait_for("Hall of Fame", lambda: window("dialog", "Top-Ten Scores in the Hall of Fame..."))
