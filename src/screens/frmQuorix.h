@@ -29,6 +29,7 @@ namespace quorix::screens {
 
 class Backdrop;
 class Dialogs;
+class LetterRow;
 
 // The three settings as the game last showed them.
 struct SettingsShown {
@@ -80,7 +81,8 @@ public:
     QPushButton* cmdHelp = nullptr;
     QPushButton* cmdReveal = nullptr;
     QPushButton* cmdCheck = nullptr;
-    std::array<QPushButton*, kLetterCount> cmdLetters{};  // cmda..cmdz
+    LetterRow* letterRow = nullptr;
+    std::array<QPushButton*, kLetterCount> cmdLetters{};  // cmda..cmdz, the row's buttons
     QLineEdit* txtGuess = nullptr;
     QLabel* lblUnderln = nullptr;
     QLabel* Overlay = nullptr;
@@ -118,11 +120,6 @@ private:
     void cmdHelpClick();
     void UpdateLineDescriptions();
     void UpdateSelectorName();
-    int LetterIndexOf(const QObject* object) const;  // -1 for anything but a letter button
-    void UpdateLetterStop();
-    void FocusLetter(int k);
-    void KeepFocusInLetterRow();
-    bool LetterRowKey(int focused, const QKeyEvent* key);
     void UpdateRelationMarks();
     bool OverlayToolTip(QEvent* event);
     // An action remembers the game before it and, when it ends or a box opens, tells what it did.
@@ -138,7 +135,6 @@ private:
     SettingsShown savedSettings_;
     Backdrop* backdrop_ = nullptr;
     int focusRequestsSeen_ = 0;
-    int letterStop_ = 0;  // the letter button that Tab stops at
     Announcer* announcer_ = nullptr;
     struct Pending {
         PlayerAction Action;
@@ -151,6 +147,7 @@ private:
     bool destroying_ = false;
     QList<QWidget*> spokenChildren_;
     QString selectorName_;
+    QString rowLine_;  // the line the letter row last stood for
 
 public:
     // Set by the flow while it closes the window itself, so that the close is not the close box.
