@@ -17,7 +17,7 @@
 #include "PackTool.h"
 #include "SafeSave.h"
 #ifdef QUORIX_HAVE_WORDNET
-#include "WordNetLexicon.h"
+#include "StandardLexicon.h"
 #endif
 
 namespace {
@@ -63,7 +63,7 @@ int Lint(const QStringList& files, bool strict) {
         packs.push_back({file.toStdString(), std::move(in)});
     }
     std::string error;
-    auto lexicon = quorix::packtool::WordNetLexicon::Open(error);
+    auto lexicon = quorix::packtool::OpenLexicon(error);
     if (!lexicon) {
         std::cerr << "quorix-pack: " << error << "\n";
         return kExitUsage;
