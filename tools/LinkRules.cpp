@@ -124,8 +124,22 @@ std::vector<std::string> LemmasOf(Lexicon& lexicon, std::string_view text) {
     return lemmas;
 }
 
-// The words of a text as the word lists hold them: lowercase, apart at blanks and hyphens.
-std::vector<std::string> WordsOf(std::string_view text) { return Halves(AsciiLower(Trim(text))); }
+// The words of a text as the word lists hold them: lowercase, apart at blanks; a hyphenated word
+// is the lexicon's to judge whole or by its parts.
+std::vector<std::string> WordsOf(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : AsciiLower(Trim(text))) {
+        if (c == ' ') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else if (c != ';') {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
 
 // How familiar the rarest word of a text is, on the word lists' scale.
 int FamiliarityOf(Lexicon& lexicon, std::string_view text) {
@@ -233,7 +247,12 @@ bool NeighboursTied(Lexicon& lexicon, const Puzzle& puzzle, std::size_t middle) 
     const Link& above = puzzle.links[middle - 1];
     const Link& below = puzzle.links[middle];
     const Link across{below.line, above.upper, below.lower, above.antonym != below.antonym};
-    return CheckLink(lexicon, across).support != Support::None;
+    // The thesaurus's wide meanings hold words of many senses, and its opposites step through a
+    // word that may be the middle word itself in its other sense (first, last, endure): only
+    // another tie keeps the sense.
+    const auto evidence = CheckLink(lexicon, across).evidence;
+    return std::any_of(evidence.begin(), evidence.end(),
+                       [](const Evidence& e) { return e.tie != Tie::ThesaurusRelated && e.tie != Tie::ThesaurusOpposite; });
 }
 
 int CountTurns(Lexicon& lexicon, SenseTable& table, const Puzzle& puzzle, const std::vector<LinkVerdict>& verdicts) {
