@@ -88,18 +88,34 @@ void StartGame(SharedState& state, const FileLayout& layout, SettingsStore& stor
     state.FirstActivation = true;
 }
 
+std::error_code TopScoresLeftAlone(const SharedState& state, const FileLayout& layout) {
+    const bool inUserFolder = !layout.UserFolder.empty() && layout.ScoresFolder == layout.UserFolder;
+    return inUserFolder && !state.TopScoresPath.empty() ? AnotherUsersPlace(state.TopScoresPath) : std::error_code();
+}
+
 namespace {
 
-void MakeScoresFolder(const SharedState& state, const FileLayout& layout) {
-    if (!layout.UserFolder.empty() && layout.ScoresFolder == layout.UserFolder) CreateFolderOf(state.TopScoresPath);
+bool HasTopScoreChanges(const SharedState& state) { return state.TopScoresCleared || !state.NewTopScores.empty(); }
+
+// The per-user folder is made only for a save that has something to write, and a folder that
+// cannot be made is the reason told, not what the save then meets.
+SaveResult SaveTopScoresInFolder(const SharedState& state, const FileLayout& layout, LockDeadline deadline) {
+    if (TopScoresLeftAlone(state, layout)) return {SaveOutcome::Withheld, {}, {}};  // told at the start
+    const bool inUserFolder = !layout.UserFolder.empty() && layout.ScoresFolder == layout.UserFolder;
+    if (inUserFolder && HasTopScoreChanges(state) && !state.TopScoresPath.empty() && !state.TopScoresUnreadable &&
+        !state.TopScoresWriteProtected) {
+        if (const auto error = MakeFolderOf(state.TopScoresPath))
+            return {SaveOutcome::Failed, error, FolderOf(state.TopScoresPath)};
+    }
+    return SaveTopScores(state, deadline);
 }
 
 }  // namespace
 
 SaveResult SaveTopScoresNow(SharedState& state, const FileLayout& layout) {
-    MakeScoresFolder(state, layout);
-    const SaveResult outcome = SaveTopScores(state);
+    const SaveResult outcome = SaveTopScoresInFolder(state, layout, LockDeadlineIn(FileLock::kWait));
     if (outcome.outcome != SaveOutcome::Saved) return outcome;  // kept for the next save to try again
+    if (!HasTopScoreChanges(state)) return outcome;
     state.TopScoresCleared = false;
     state.NewTopScores.clear();
     TopScoreArray table = state.TopScoreTable;
@@ -107,15 +123,14 @@ SaveResult SaveTopScoresNow(SharedState& state, const FileLayout& layout) {
     return outcome;
 }
 
-QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store) {
-    MakeScoresFolder(state, layout);
+QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store, LockDeadline deadline) {
     StoreSetting(store, state.SettingsSection, kKeyOptions, OptionsText(state.GameType, state.ShowStarterLetters));
     StoreSetting(store, state.SettingsSection, kKeyLastPuzzle, static_cast<long long>(state.CurrentPuzzle));
     StoreSetting(store, state.SettingsSection, kKeyPuzzlePack, state.PackName);
     QuitSave saved;
-    // the store would otherwise write them later, where a failure reaches nobody
-    saved.settings = store.Sync();
-    saved.topScores = SaveTopScores(state);
+    // One deadline for both files: a Quit never keeps the window from answering for longer.
+    saved.settings = store.Sync(deadline);
+    saved.topScores = SaveTopScoresInFolder(state, layout, deadline);
     return saved;
 }
 

@@ -28,8 +28,9 @@ public:
     virtual std::string Read(std::string_view app, std::string_view section, std::string_view key) = 0;
     virtual void Store(std::string_view app, std::string_view section, std::string_view key,
                        std::string_view value) = 0;
-    // Puts what was stored in its lasting place.
-    virtual SaveResult Sync() { return {SaveOutcome::Saved, {}, {}}; }
+    // Puts what was stored in its lasting place, waiting for a lock no later than `deadline`.
+    virtual SaveResult Sync(LockDeadline) { return {SaveOutcome::Saved, {}, {}}; }
+    SaveResult Sync() { return Sync(LockDeadlineIn(FileLock::kWait)); }
     // The file that holds the values, as bytes of a file name, for telling the player; empty
     // when there is none.
     virtual std::string Location() const { return {}; }
@@ -70,6 +71,11 @@ void EnsurePackFile(SharedState& state, const FileLayout& layout, SettingsStore&
 // The window-free steps of Play Game: settings, top scores, pack index, FirstActivation.
 void StartGame(SharedState& state, const FileLayout& layout, SettingsStore& store, Notifier& notifier);
 
+// Why the Hall of Fame is not saved in this run though it could be read: root with another
+// user's home, where the table lives in that user's data folder. Told once when the game starts;
+// the saves then leave the file alone. A table beside the program is saved (keeping its owner).
+std::error_code TopScoresLeftAlone(const SharedState& state, const FileLayout& layout);
+
 // What the save on Quit managed, so that the window can tell the player what failed.
 struct QuitSave {
     SaveResult settings;
@@ -77,9 +83,11 @@ struct QuitSave {
 };
 
 // The window-free steps of Quit on the game window: the settings, synced, then the top scores,
-// making the per-user data folder first when the table is kept there and it does not exist yet.
-// The program folder is never made.
-QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store);
+// making the per-user data folder first when the table is kept there, it does not exist yet and
+// there is something to save. The program folder is never made. Both files wait for their locks
+// until the one `deadline`.
+QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store,
+                    LockDeadline deadline = LockDeadlineIn(FileLock::kWait));
 
 // The Hall of Fame saved as soon as it changes (a new entry, Clear Scores): a game that ends in
 // any other way than Quit keeps it. Made like the save on Quit, the per-user folder made first.

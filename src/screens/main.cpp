@@ -107,7 +107,7 @@ quorix::LayoutEnvironment Environment() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    quorix::IgnoreFileSizeSignal();
+    quorix::IgnoreWriteSignals();
     Describe();
     // Help and version need no display: they are answered before any window system is opened.
     // Anything the parser does not know may be one of Qt's own window-system options (-platform,

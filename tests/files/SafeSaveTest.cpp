@@ -16,6 +16,7 @@
 #include "FameEntry.h"
 #include "TempFolder.h"
 #include "Text.h"
+#include "SettingsFileStore.h"
 #include "TopScores.h"
 
 namespace quorix {
@@ -364,6 +365,7 @@ TEST_F(SafeSaveTest, TheSaveKeepsTheFilesPermissionBitsAndNoOthers) {
     const mode_t mask = ::umask(027);
     state = SharedState{};
     Load();
+    Enter(state, 250, "Ann");
     EXPECT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
     ::umask(mask);
     EXPECT_EQ(ModeOf(Scores()) & 07777, 0640u);
@@ -401,29 +403,56 @@ TEST_F(SafeSaveTest, AWriteProtectedFileIsReadToldAndLeftAlone) {
     EXPECT_EQ(folder.Read("TopScores.ini"), "300~Ann\r\n");
 }
 
-TEST_F(SafeSaveTest, TemporaryFilesOfKilledSavesAreCleared) {
-    // Fault guarded: kill -9 during a save left TopScores.ini.XXXXXX files for ever.
+TEST_F(SafeSaveTest, OnlyTheTemporaryFilesOfKilledSavesAreCleared) {
+    // Fault guarded: every save removed any NAME. + six letters or digits older than a minute as
+    // a leftover of its own: the player's TopScores.ini.backup, Quorix.conf.201906 and, through
+    // quorix-pack encode, PuzzlePackMine.dat.orig01 were deleted. Before that, kill -9 during a
+    // save left its temporary file for ever.
     const auto ago = [](const std::string& path, int seconds) {
         const timespec when[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
         ::utimensat(AT_FDCWD, path.c_str(), when, AT_SYMLINK_NOFOLLOW);
     };
-    folder.Write("TopScores.ini.Ab12Cd", "left by a killed save");
-    ago(folder.file("TopScores.ini.Ab12Cd"), 120);
-    folder.Write("TopScores.ini.Young1", "a save in progress");
-    folder.Write("TopScores.ini.Other1", "another player's");
-    ago(folder.file("TopScores.ini.Other1"), 120);
-    testing::GiveToPlainUser(folder.file("TopScores.ini.Other1"));
-    folder.Write("TopScores.ini.bak", "not of that pattern");
-    ago(folder.file("TopScores.ini.bak"), 120);
-    std::filesystem::create_symlink(elsewhere.file("kept"), folder.file("TopScores.ini.Link12"));
+    std::vector<std::string> kept{"PuzzlePackMine.dat", "Quorix.conf", "Quorix.conf.lock", "TopScores.ini",
+                                  "TopScores.ini.lock"};
+    for (const std::string file : {"TopScores.ini", "Quorix.conf", "PuzzlePackMine.dat"}) {
+        for (const std::string suffix : {".backup", ".201906", ".orig01"}) {
+            folder.Write(file + suffix, "the player's own");
+            ago(folder.file(file + suffix), 600);
+            kept.push_back(file + suffix);
+        }
+        const std::string temporary = NameOf(TemporaryPrefix(folder.file(file)));
+        folder.Write(temporary + "Ab12Cd", "left by a killed save");
+        ago(folder.file(temporary + "Ab12Cd"), 120);
+        folder.Write(temporary + "Young1", "a save in progress");
+        kept.push_back(temporary + "Young1");
+    }
+    const std::string temporary = NameOf(TemporaryPrefix(Scores()));
+    std::filesystem::create_symlink(elsewhere.file("kept"), folder.file(temporary + "Link12"));
     elsewhere.Write("kept", "kept");
-    Load();
-    Enter(state, 250, "Ann");
-    ASSERT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
-    std::vector<std::string> expected{"TopScores.ini", "TopScores.ini.Link12", "TopScores.ini.Young1",
-                                      "TopScores.ini.bak", "TopScores.ini.lock"};
-    if (testing::RunningAsRoot()) expected.insert(expected.begin() + 2, "TopScores.ini.Other1");
-    EXPECT_EQ(Names(folder.path()), expected);
+    kept.push_back(temporary + "Link12");
+    for (const auto& name : Names(folder.path())) testing::GiveToPlainUser(folder.file(name));
+    testing::GiveToPlainUser(folder.path());
+    if (testing::RunningAsRoot()) {
+        ::lchown(folder.file(temporary + "Link12").c_str(), testing::kPlainUser, testing::kPlainUser);
+        // another player's leftover is theirs to clear
+        folder.Write(temporary + "Other1", "another player's");
+        ago(folder.file(temporary + "Other1"), 120);
+        kept.push_back(temporary + "Other1");
+    }
+    const ChildOutcome outcome = RunInChild([&] {
+        SharedState child;
+        LoadTopScores(child, FileLayout::Portable(folder.path()));
+        Enter(child, 250, "Ann");
+        if (SaveTopScores(child).outcome != SaveOutcome::Saved) return 1;
+        SettingsFileStore settings(folder.file("Quorix.conf"));
+        StoreSetting(settings, "Quorix", "Options", "sn");
+        if (settings.Sync().outcome != SaveOutcome::Saved) return 2;
+        // how quorix-pack encode writes a pack
+        return WriteFileWhole(folder.file("PuzzlePackMine.dat"), "pack", std::nullopt) ? 3 : 0;
+    }, 20, true);
+    EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(Names(folder.path()), kept);
     EXPECT_EQ(elsewhere.Read("kept"), "kept");
 }
 
@@ -431,7 +460,7 @@ TEST_F(SafeSaveTest, ASaveBeyondTheFileSizeLimitFailsAndLeavesTheOldFileAlone) {
     // Fault guarded: the file-size signal ended the game in the middle of its save.
     folder.Write("TopScores.ini", "300~Ann\r\n");
     const ChildOutcome outcome = RunInChild([&] {
-        IgnoreFileSizeSignal();
+        IgnoreWriteSignals();
         const rlimit limit{16, 16};  // the table is 41 bytes: its first bytes fit, the rest does not
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
         SharedState child;
@@ -470,7 +499,7 @@ TEST(WriteFileWholeTest, AWriteThatCannotFinishReportsWhyAndLeavesTheOldFileWhol
     // past the file-size limit, though the first bytes fit
     folder.Write("TopScores.ini", old);
     const ChildOutcome limited = RunInChild([&] {
-        IgnoreFileSizeSignal();
+        IgnoreWriteSignals();
         const rlimit limit{4096, 4096};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
         return WriteFileWhole(path, large, std::nullopt) == std::errc::file_too_large ? 0 : 2;

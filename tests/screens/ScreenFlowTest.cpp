@@ -224,7 +224,8 @@ TEST_F(FlowTest, QuitFromTheGameClosesTheIntrosHelpToo) {
     EXPECT_EQ(flow->IntroHelp(), nullptr);
     EXPECT_EQ(flow->GameWindow(), nullptr);
     EXPECT_EQ(finished->count(), 1);
-    EXPECT_TRUE(folder.Exists("TopScores.ini"));
+    // nothing new for the Hall of Fame: no file is made
+    EXPECT_FALSE(folder.Exists("TopScores.ini"));
 }
 
 // A top scores file that cannot be replaced is reported, and the old one stays as it was.
