@@ -37,6 +37,9 @@ public:
     // Why the stored values could not be read (no error when they could, or when there were
     // none yet): the store then answers empty texts and never saves over what it could not read.
     virtual std::error_code ReadError() { return {}; }
+    // Why the store writes nothing in this run though it could read (root with another user's
+    // home, where it follows no link and makes no folder), told once when the game starts.
+    virtual std::error_code LeftAlone() { return {}; }
 };
 
 // For tests and tools: keeps everything in memory.

@@ -74,9 +74,7 @@ public:
     // runs as root.
     using SettingsStore::Sync;
     SaveResult Sync(LockDeadline deadline) override;
-    // Why the store writes nothing in this run (root with another user's home, where it follows no
-    // link and makes no folder), told once when the game starts; no error otherwise.
-    std::error_code LeftAlone();
+    std::error_code LeftAlone() override;
     std::string Location() const override { return path_; }
     std::error_code ReadError() override;
 

@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
 #endif
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &flow, &quorix::screens::ScreenFlow::EndSession);
     flow.Start();
-    const int status = app.exec();
-    store.Sync();
-    return status;
+    // Nothing is saved after the loop: the Quit saved and told, and what it told as left as it
+    // was stays so.
+    return app.exec();
 }

@@ -11,11 +11,13 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <utime.h>
+#include <grp.h>
 
 #include "ChildProcess.h"
 #include "FameEntry.h"
 #include "TempFolder.h"
 #include "Text.h"
+#include "Settings.h"
 #include "SettingsFileStore.h"
 #include "TopScores.h"
 
@@ -620,6 +622,104 @@ TEST(TwoGamesTest, QuittingTogetherKeepsBothEntriesAndEveryReadSeesAWholeFile) {
     const ChildOutcome read = testing::WaitForChild(reader);
     EXPECT_TRUE(read.Succeeded()) << read.exitCode << " broken reads, signal " << read.signal;
     EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"TopScores.ini", "TopScores.ini.lock"}));
+}
+
+// Runs `body` as `uid`, whose groups are `gid` and `shared`: two players of one group.
+ChildOutcome RunAs(uid_t uid, gid_t gid, gid_t shared, const std::function<int()>& body) {
+    return RunInChild([&] {
+        const gid_t groups[] = {gid, shared};
+        if (::setgroups(2, groups) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) return 99;
+        return body();
+    });
+}
+
+TEST_F(SafeSaveTest, ASaveKeepsTheOwnerAndGroupOfTheFileItReplaces) {
+    // Fault guarded: a save replaced the file with one owned by the saver. In a shared folder
+    // (root:games 0775, TopScores.ini root:games 0664) one player's Quit made the file theirs and
+    // every other player of the group was then told "write-protected"; root saving in a
+    // player's folder locked the player out.
+    if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to make two players of one group";
+    constexpr gid_t kGames = 64000;
+    constexpr uid_t kAnn = 64010, kBo = 64011;
+    ASSERT_EQ(::chown(folder.path().c_str(), 0, kGames), 0);
+    ::chmod(folder.path().c_str(), 0775);
+    folder.Write("TopScores.ini", kFreeFile);
+    ASSERT_EQ(::chown(Scores().c_str(), 0, kGames), 0);
+    ::chmod(Scores().c_str(), 0664);
+    for (const auto& [uid, score] : {std::pair{kAnn, 250}, std::pair{kBo, 300}}) {
+        SCOPED_TRACE(uid);
+        const ChildOutcome outcome = RunAs(uid, uid, kGames, [&] {
+            SharedState child;
+            LoadTopScores(child, FileLayout::Portable(folder.path()));
+            if (child.TopScoresWriteProtected) return 1;
+            Enter(child, score, "P" + std::to_string(uid));
+            return SaveTopScores(child).outcome == SaveOutcome::Saved ? 0 : 2;
+        });
+        EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+        struct stat info {};
+        ASSERT_EQ(::lstat(Scores().c_str(), &info), 0);
+        EXPECT_EQ(info.st_gid, kGames);  // a player may keep the group, not give the file to root
+        EXPECT_EQ(info.st_mode & 07777, 0664u);
+    }
+    EXPECT_EQ(folder.Read("TopScores.ini").substr(0, 22), "300~P64011\r\n250~P64010");
+
+    // root keeps the owner and group a player's file had
+    ASSERT_EQ(::chown(Scores().c_str(), testing::kPlainUser, testing::kPlainUser), 0);
+    state = SharedState{};
+    Load();
+    Enter(state, 400, "Root");
+    ASSERT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
+    struct stat info {};
+    ASSERT_EQ(::lstat(Scores().c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, testing::kPlainUser);
+    EXPECT_EQ(info.st_gid, testing::kPlainUser);
+}
+
+TEST_F(SafeSaveTest, AQuitWithNothingToSaveWritesNothing) {
+    // Fault guarded: every Quit replaced TopScores.ini (a new inode and time) though no entry was
+    // made and nothing was cleared, and made the file when it was missing.
+    for (const bool plainUser : {false, true}) {
+        SCOPED_TRACE(plainUser ? "plain user" : "this user");
+        for (const auto& name : Names(folder.path())) std::filesystem::remove(folder.file(name));
+        folder.Write("TopScores.ini", kFreeFile);
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ::utimensat(AT_FDCWD, Scores().c_str(), old, 0);
+        testing::GiveToPlainUser(folder.path());
+        testing::GiveToPlainUser(Scores());
+        struct stat before {};
+        ::lstat(Scores().c_str(), &before);
+        const ChildOutcome outcome = RunInChild([&] {
+            SharedState child;
+            const FileLayout layout = FileLayout::Portable(folder.path());
+            LoadTopScores(child, layout);
+            MemorySettingsStore store;
+            if (SaveOnQuit(child, layout, store).topScores.outcome != SaveOutcome::Saved) return 1;
+            // a clear of a table that is clear already changes nothing either
+            ClearTopScores(child);
+            if (SaveTopScoresNow(child, layout).outcome != SaveOutcome::Saved) return 2;
+            std::filesystem::remove(folder.file("TopScores.ini"));
+            SharedState fresh;
+            LoadTopScores(fresh, layout);
+            return SaveOnQuit(fresh, layout, store).topScores.outcome == SaveOutcome::Saved ? 0 : 3;
+        }, 10, plainUser);
+        EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+        // only what was checked between the two saves: the file as it stood, then nothing
+        EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"TopScores.ini.lock"});
+    }
+    // the first two saves left the file as it was: same inode, same time
+    folder.Write("TopScores.ini", kFreeFile);
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, Scores().c_str(), old, 0);
+    struct stat before {}, after {};
+    ::lstat(Scores().c_str(), &before);
+    Load();
+    MemorySettingsStore store;
+    ASSERT_EQ(SaveOnQuit(state, FileLayout::Portable(folder.path()), store).topScores.outcome, SaveOutcome::Saved);
+    ClearTopScores(state);
+    ASSERT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
+    ::lstat(Scores().c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
 }
 
 }  // namespace
