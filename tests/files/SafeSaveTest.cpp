@@ -17,6 +17,7 @@
 #include "FameEntry.h"
 #include "TempFolder.h"
 #include "Text.h"
+#include "FileLayout.h"
 #include "Settings.h"
 #include "SettingsFileStore.h"
 #include "TopScores.h"
@@ -720,6 +721,137 @@ TEST_F(SafeSaveTest, AQuitWithNothingToSaveWritesNothing) {
     ::lstat(Scores().c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+}
+
+TEST_F(SafeSaveTest, ALockFileAnotherPlayerHoldsIsNeverReplaced) {
+    // Fault guarded: a lock file the player could not open (another user's 0600 one in a shared
+    // folder) was renamed over while its owner's game held it: both games were then inside.
+    if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to hold a lock as another user";
+    ::chmod(folder.path().c_str(), 01777);
+    folder.Write("TopScores.ini", kFreeFile);
+    ::chmod(Scores().c_str(), 0666);
+    const std::string lock = folder.file("TopScores.ini.lock");
+    FileLock held;  // root's game, inside its save
+    ASSERT_EQ(held.Take(lock), std::error_code());
+    ::chmod(lock.c_str(), 0600);
+    struct stat before {};
+    ::lstat(lock.c_str(), &before);
+    const ChildOutcome outcome = RunInChild([&] {
+        SharedState child;
+        LoadTopScores(child, FileLayout::Portable(folder.path()));
+        Enter(child, 250, "Ann");
+        const SaveResult saved = SaveTopScores(child);
+        return saved.outcome == SaveOutcome::Failed && saved.error == std::errc::permission_denied && saved.about == lock
+                   ? 0
+                   : 1;
+    }, 10, true);
+    EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+    struct stat after {};
+    ::lstat(lock.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(folder.Read("TopScores.ini"), kFreeFile);
+}
+
+TEST(RootWithAPlayersHomeTest, NothingOfTheirsIsFollowedMadeOrWritten) {
+    // Fault guarded: run as root with a player's HOME (su without -, sudo -E), the settings
+    // followed the player's link ~/.config/Quorix/Quorix.conf to a root-only file and rewrote it,
+    // and ~/.local, ~/.local/share were made root's 0700, shutting the player out.
+    testing::TempFolder home, rootOnly;
+    rootOnly.Write("secret", "root's own\n");
+    std::filesystem::create_directories(home.file(".config/Quorix"));
+    std::filesystem::create_symlink(rootOnly.file("secret"), home.file(".config/Quorix/Quorix.conf"));
+    std::filesystem::create_directories(home.file("prefix/share/quorix"));
+    home.WritePack("prefix/share/quorix/PuzzlePack01.dat", {"Quorix v1.2 Puzzle File", "03Sa,Sb,Sc,"});
+    std::filesystem::create_directories(home.file("prefix/bin"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path()))
+        if (!entry.is_symlink()) testing::GiveToPlainUser(entry.path());
+    testing::GiveToPlainUser(home.path());
+    if (testing::RunningAsRoot()) ::lchown(home.file(".config/Quorix/Quorix.conf").c_str(), testing::kPlainUser, testing::kPlainUser);
+
+    // the player's own game, as the plain user, saves through its own link as ever; root's does not
+    for (const bool asRoot : {true, false}) {
+        SCOPED_TRACE(asRoot ? "root" : "the player");
+        if (asRoot && !testing::RunningAsRoot()) continue;
+        if (!asRoot) {
+            // the player's own link, to a file of the player's
+            std::filesystem::remove(home.file(".config/Quorix/Quorix.conf"));
+            home.Write("mine.conf", "");
+            testing::GiveToPlainUser(home.file("mine.conf"));
+            std::filesystem::create_symlink(home.file("mine.conf"), home.file(".config/Quorix/Quorix.conf"));
+        }
+        const ChildOutcome outcome = RunInChild([&] {
+            const FileLayout layout = FindFileLayout(home.file("prefix/bin"), {home.path(), "", "", ""});
+            SettingsFileStore store(layout.SettingsPath);
+            SharedState state;
+            state.SettingsSection = "Quorix";
+            LoadSettings(state, layout, store);
+            if (static_cast<bool>(store.LeftAlone()) != asRoot || store.ReadError()) return 1;
+            if (static_cast<bool>(TopScoresLeftAlone(state, layout)) != asRoot) return 2;
+            Enter(state, 250, "Ann");
+            const QuitSave saved = SaveOnQuit(state, layout, store);
+            const SaveOutcome expected = asRoot ? SaveOutcome::Withheld : SaveOutcome::Saved;
+            if (saved.settings.outcome != expected) return 3;
+            return saved.topScores.outcome == expected ? 0 : 4;
+        }, 10, !asRoot);
+        EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+        EXPECT_EQ(std::filesystem::exists(home.file(".local")), !asRoot);
+        EXPECT_EQ(rootOnly.Read("secret"), "root's own\n");
+        if (!asRoot) EXPECT_NE(home.Read("mine.conf").find("Options=hy"), std::string::npos);
+    }
+    if (testing::RunningAsRoot()) {
+        EXPECT_EQ(AnotherUsersPlace(home.file(".config/Quorix/Quorix.conf")), MakeError(FileError::AnotherUsersPlace));
+    }
+}
+
+TEST(WriteSignalsTest, AClosedStandardErrorEndsNothing) {
+    // Fault guarded: with standard error a closed pipe, the first line told there (a failed save
+    // at a SIGTERM) ended the game with status 141 before its last save ran.
+    const ChildOutcome outcome = RunInChild([] {
+        IgnoreWriteSignals();
+        int pipe[2];
+        if (::pipe(pipe) != 0) return 1;
+        ::close(pipe[0]);
+        ::dup2(pipe[1], STDERR_FILENO);
+        std::fprintf(stderr, "quorix: told to nobody\n");
+        std::fflush(stderr);
+        return 0;
+    });
+    EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+}
+
+TEST(ReasonTest, AReadOnlyHomeOrNoHomeIsTheReasonTold) {
+    // Fault guarded: with a read-only home both messages ended "No such file or directory" (the
+    // folder's failure ignored, an errno read after another call); without HOME the settings
+    // named an empty path.
+    testing::TempFolder root;
+    const std::string home = root.file("home");
+    std::filesystem::create_directories(home + "/prefix/share/quorix");
+    root.WritePack("home/prefix/share/quorix/PuzzlePack01.dat", {"Quorix v1.2 Puzzle File", "03Sa,Sb,Sc,"});
+    std::filesystem::create_directories(home + "/prefix/bin");
+    const ChildOutcome outcome = RunInChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 && !OwnUserNamespace()) return 77;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(home.c_str(), home.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, home.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return 77;
+        const FileLayout layout = FindFileLayout(home + "/prefix/bin", {home, "", "", ""});
+        SettingsFileStore store(layout.SettingsPath);
+        SharedState state;
+        state.SettingsSection = "Quorix";
+        LoadSettings(state, layout, store);
+        state.TopScoresCleared = true;
+        const QuitSave saved = SaveOnQuit(state, layout, store);
+        if (saved.settings.error != std::errc::read_only_file_system) return 1;
+        return saved.topScores.error == std::errc::read_only_file_system ? 0 : 2;
+    });
+    if (outcome.exitCode == 77) GTEST_SKIP() << "no read-only mount can be made here";
+    EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+
+    SettingsFileStore homeless(FindFileLayout(home + "/prefix/bin", {}).SettingsPath);
+    StoreSetting(homeless, "Quorix", "Options", "sn");
+    const SaveResult saved = homeless.Sync();
+    EXPECT_EQ(saved.outcome, SaveOutcome::Failed);
+    EXPECT_EQ(saved.error.message(), "There is no home folder");
 }
 
 }  // namespace
