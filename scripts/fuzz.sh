@@ -45,6 +45,16 @@ for name in "${targets[@]}"; do
   # the committed seeds stay untouched: new inputs go to a working corpus in the build dir
   work=$build/fuzz/corpus-$name
   mkdir -p "$work"
+  # Every committed seed first, each alone: a fault once found fails here every time, whatever
+  # the random part of the run then finds or misses.
+  seed_log=$build/fuzz/seeds-$name.log
+  status=0
+  "$build/bin/quorix_fuzz_$name" -runs=1 "$source_dir/fuzz/${seeds[$name]}"/* >"$seed_log" 2>&1 || status=$?
+  if [[ $status -ne 0 ]]; then
+    tail -n 60 "$seed_log"
+    echo "a committed seed of $name fails (exit $status): $(grep -E '^Running: ' "$seed_log" | tail -n 1)" >&2
+    exit "$status"
+  fi
   # The fuzzer's running commentary goes to a log; the summary, or the failure, is printed.
   log=$build/fuzz/fuzz-$name.log
   status=0

@@ -418,25 +418,34 @@ void IniText::Set(std::string_view section, std::string_view key, std::string_vi
         return;
     }
     std::string end = LineEndOf(bytes_);
-    // after the last key of the last header of the section, or after that header
-    std::optional<std::size_t> after;
-    for (const Section& header : sections_)
-        if (header.name == section) after = header.end;
-    if (after) {
-        for (const Entry& entry : entries_)
-            if (entry.section == section && entry.start >= *after) after = entry.end;
-        // to the end of that line, its line end included
-        std::size_t at = *after;
+    // After the line at `at`, with that line's own line end (or the file's, at the end).
+    auto insertAfter = [&](std::size_t at) {
         while (at < bytes_.size() && bytes_[at] != '\n' && bytes_[at] != '\r') ++at;
         if (at == bytes_.size()) {
             bytes_ += end + line + end;
         } else {
-            // the line end of the line it follows
-            end = bytes_.compare(at, 2, "\r\n") == 0 ? "\r\n" : bytes_.substr(at, 1);
-            at += end.size();
-            bytes_.insert(at, line + end);
+            const std::string lineEnd = bytes_.compare(at, 2, "\r\n") == 0 ? "\r\n" : bytes_.substr(at, 1);
+            bytes_.insert(at + lineEnd.size(), line + lineEnd);
         }
         Parse();
+    };
+    std::optional<std::size_t> header;  // the end of the last header of the section
+    for (const Section& named : sections_)
+        if (named.name == section) header = named.end;
+    if (header) {
+        // after the last key of that part of the section, or after its header
+        std::size_t after = *header;
+        for (const Entry& entry : entries_)
+            if (entry.section == section && entry.start >= *header) after = entry.end;
+        const std::string before = bytes_;
+        insertAfter(after);
+        // A line of the player's with a quote left open takes in the lines after it, for Qt too:
+        // the key then goes right after the header, where it reads back.
+        if (after != *header && Find(section, key) != value) {
+            bytes_ = before;
+            Parse();
+            insertAfter(*header);
+        }
         return;
     }
     const std::string_view body = std::string_view(bytes_).substr(

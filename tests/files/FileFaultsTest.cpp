@@ -192,7 +192,7 @@ TEST(HeldLocksTest, AQuitWaitsAboutTwoSecondsForBothFilesAndASignalEndsTheWaitAt
     const auto waited = Clock::now() - start;
     EXPECT_EQ(saved.settings.error, MakeError(FileError::LockTimedOut));
     EXPECT_EQ(saved.topScores.error, MakeError(FileError::LockTimedOut));
-    EXPECT_LT(waited, std::chrono::milliseconds(4000));  // one budget for both, not one each
+    EXPECT_LT(waited, std::chrono::milliseconds(3500));  // one budget for both, not one each
 
     EndLockWaits();  // what the signal handler does
     const auto again = Clock::now();

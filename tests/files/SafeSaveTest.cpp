@@ -727,7 +727,8 @@ TEST_F(SafeSaveTest, ALockFileAnotherPlayerHoldsIsNeverReplaced) {
     // Fault guarded: a lock file the player could not open (another user's 0600 one in a shared
     // folder) was renamed over while its owner's game held it: both games were then inside.
     if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to hold a lock as another user";
-    ::chmod(folder.path().c_str(), 01777);
+    // a folder the group shares: without the sticky bit, anyone may rename over anything in it
+    ::chmod(folder.path().c_str(), 0777);
     folder.Write("TopScores.ini", kFreeFile);
     ::chmod(Scores().c_str(), 0666);
     const std::string lock = folder.file("TopScores.ini.lock");
