@@ -152,6 +152,67 @@ TEST(FileFaultsTest, NoNewFileModeChangesTheProcessUmask) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
+// Puts a pipe back at the lock's name after every rename: someone who keeps planting.
+class PlantingCalls : public FileCalls {
+public:
+    int Rename(const char* from, const char* to) override {
+        const int result = FileCalls::Rename(from, to);
+        ::unlink(to);
+        ::mkfifo(to, 0600);
+        ++renames;
+        return result;
+    }
+    int renames = 0;
+};
+
+// Replaces the lock file by another just before the lock is taken: a game that cleared it away.
+class SwappingCalls : public FileCalls {
+public:
+    explicit SwappingCalls(std::string lock) : lock_(std::move(lock)) {}
+    int Flock(int fd, int operation) override {
+        if (swaps++ == 0) {
+            const std::string other = lock_ + ".other";
+            std::ofstream(other) << "";
+            ::rename(other.c_str(), lock_.c_str());
+        }
+        return FileCalls::Flock(fd, operation);
+    }
+    int swaps = 0;
+
+private:
+    std::string lock_;
+};
+
+TEST(LockFaultsTest, APlanterIsNotFoughtForEverAndALockReplacedMeanwhileIsNotHeld) {
+    testing::TempFolder folder;
+    const std::string lock = folder.file("TopScores.ini.lock");
+    // Fault guarded: replacing what stands at the lock's name had no bound.
+    ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+    const testing::ChildOutcome planted = testing::RunInChild([&] {
+        PlantingCalls planting;
+        ScopedFileCalls seam(planting);
+        FileLock taken;
+        return taken.Take(lock) == MakeError(FileError::NotRegularFile) && planting.renames == 1 ? 0 : 1;
+    }, 10);
+    EXPECT_TRUE(planted.Succeeded()) << planted.exitCode << " signal " << planted.signal;
+
+    // Fault guarded: a lock taken on a file that had just been replaced at the name was no lock
+    // at all: another game took the new file's, and both were inside.
+    std::filesystem::remove(lock);
+    SwappingCalls swapping(lock);
+    FileLock held;
+    {
+        ScopedFileCalls seam(swapping);
+        ASSERT_EQ(held.Take(lock), std::error_code());
+    }
+    EXPECT_GE(swapping.swaps, 2);
+    const testing::ChildOutcome other = testing::RunInChild([&] {
+        FileLock second;
+        return second.Take(lock, std::chrono::milliseconds(50)) == MakeError(FileError::LockTimedOut) ? 0 : 1;
+    }, 10);
+    EXPECT_TRUE(other.Succeeded()) << other.exitCode << " signal " << other.signal;
+}
+
 // Holds the two locks of a Quit in a process of its own until it is ended.
 pid_t HoldLocks(const std::vector<std::string>& locks) {
     int ready[2];

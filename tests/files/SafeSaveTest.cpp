@@ -199,6 +199,8 @@ TEST_F(SafeSaveTest, WhatStandsAtTheLockNamesIsNeitherWaitedOnNorFollowed) {
         EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
         EXPECT_EQ(folder.Read("TopScores.ini").substr(0, 7), c.outcome == SaveOutcome::Saved ? "250~Ann" : "0~Get Y");
         EXPECT_EQ(elsewhere.Read("bashrc"), "precious\n");
+        // what could not serve was replaced by a lock file, never used as one
+        if (c.outcome == SaveOutcome::Saved) EXPECT_TRUE(S_ISREG(ModeOf(lock)));
     }
 }
 
@@ -223,6 +225,19 @@ TEST_F(SafeSaveTest, ALockFileLeftByAnotherUserOrAKilledGameDoesNotHoldUpTheSave
         }, 20, true);
         EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
     }
+}
+
+TEST_F(SafeSaveTest, ALockFileIsOneEveryPlayerMayOpenWhateverTheUmask) {
+    // Fault guarded: a lock file made under the player's umask 077 shut every other player of
+    // a shared folder out of every save.
+    const mode_t mask = ::umask(077);
+    Load();
+    Enter(state, 250, "Ann");
+    const SaveOutcome saved = SaveTopScores(state).outcome;
+    ::umask(mask);
+    ASSERT_EQ(saved, SaveOutcome::Saved);
+    EXPECT_EQ(ModeOf(folder.file("TopScores.ini.lock")) & 07777, 0644u);
+    EXPECT_EQ(ModeOf(Scores()) & 07777, 0600u);  // the table itself is the player's business
 }
 
 TEST_F(SafeSaveTest, ALockDiesWithTheGameThatHeldIt) {

@@ -115,6 +115,8 @@ TEST(SettingsCompatTest, EveryFormQtReadsReadsTheSameBeforeAndAfterASave) {
         {"comments and quotes", "; mine\n[Quorix]\n  ;Options=hy\nOptions=\"sn\" ; the game's\nLastPuzzle = 12\n"},
         {"a quote over two lines", "[Quorix]\nPuzzlePack=\"Puzzle\nPack\"\nOptions=sn\n"},
         {"escapes", "[Quorix]\nPuzzlePack=\\x50uzzle\\q\\101\nOptions=s\\n\n"},
+        {"a comment after a value", "[Quorix]\nLastPuzzle=12;note\nPuzzlePack=Puzzle Pack ; mine\n"},
+        {"no line end after the last key", "[Quorix]\nLastPuzzle=12"},
         {"a list, and a typed value", "[Quorix]\nPuzzlePack=a,b\nOptions=@String(sn)\nLastPuzzle=@Rect(1 2 3 4)\n"},
         {"blanks and tabs", "[ Quorix ]\n\tOptions =  sn \t\nLastPuzzle=\" 12 \"\n"},
         {"UTF-8 and bytes that are not", "[Quorix]\nPuzzlePack=Pack\xC3\xA9\xE9x\xF0\x9F\x98\x80\xC0\xAF.dat\nOptions=\xC3\n"},

@@ -91,6 +91,15 @@ TEST_F(SettingsFileStoreTest, GamesSavingInTurnKeepEachOthersValues) {
     SettingsFileStore reread(Conf());
     EXPECT_EQ(reread.Read("Quorix", "Quorix", "Options"), "sn");
     EXPECT_EQ(reread.Read("Quorix", "Quorix", "RelationMarks"), "on");
+
+    // a value saved once is not saved again: the other game's later one stays
+    StoreSetting(second, "Quorix", "Options", "hy");
+    ASSERT_EQ(second.Sync().outcome, SaveOutcome::Saved);
+    StoreSetting(first, "Quorix", "LastPuzzle", 7LL);
+    ASSERT_EQ(first.Sync().outcome, SaveOutcome::Saved);
+    SettingsFileStore last(Conf());
+    EXPECT_EQ(last.Read("Quorix", "Quorix", "Options"), "hy");
+    EXPECT_EQ(last.Read("Quorix", "Quorix", "LastPuzzle"), "7");
 }
 
 TEST_F(SettingsFileStoreTest, ALinkToARegularFileIsFollowedAndItsTargetReplacedWhole) {
