@@ -16,6 +16,7 @@
 
 #include "FuzzSupport.h"
 #include "SettingsFileStore.h"
+#include "Session.h"
 #include "Settings.h"
 
 namespace {

@@ -8,8 +8,6 @@
 #include <system_error>
 #include <sys/types.h>
 
-#include "SharedState.h"
-
 namespace quorix {
 
 enum class SaveOutcome {
@@ -105,11 +103,5 @@ public:
 private:
     int fd_ = -1;
 };
-
-// Saves this run's Hall of Fame changes. Under the lock TopScores.ini.lock, so that games
-// quitting together take turns, it reads the file again, applies this run's changes to what it
-// holds now, and replaces it whole, keeping its permission bits, owner and group. A run without
-// changes, or whose changes leave the file as it is, writes nothing (and makes no file).
-SaveResult SaveTopScores(const SharedState& state, LockDeadline deadline = LockDeadlineIn(FileLock::kWait));
 
 }  // namespace quorix

@@ -17,6 +17,7 @@
 #include "FameEntry.h"
 #include "FileCalls.h"
 #include "SafeSave.h"
+#include "Session.h"
 #include "Settings.h"
 #include "SettingsFileStore.h"
 #include "TempFolder.h"

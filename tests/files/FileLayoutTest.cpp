@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "PackFile.h"
+#include "Session.h"
 #include "Settings.h"
 #include "TempFolder.h"
 #include "Text.h"

@@ -18,6 +18,7 @@
 #include "TempFolder.h"
 #include "Text.h"
 #include "FileLayout.h"
+#include "Session.h"
 #include "Settings.h"
 #include "SettingsFileStore.h"
 #include "TopScores.h"

@@ -1,0 +1,61 @@
+#include "Session.h"
+
+#include "FileAccess.h"
+#include "PackFile.h"
+#include "TopScores.h"
+
+namespace quorix {
+
+void StartGame(SharedState& state, const FileLayout& layout, SettingsStore& store, Notifier& notifier) {
+    LoadSettings(state, layout, store);
+    BuildPuzzleIndex(state, layout.PackFolderFor(state.PackName), notifier);
+    state.FirstActivation = true;
+}
+
+std::error_code TopScoresLeftAlone(const SharedState& state, const FileLayout& layout) {
+    const bool inUserFolder = !layout.UserFolder.empty() && layout.ScoresFolder == layout.UserFolder;
+    return inUserFolder && !state.TopScoresPath.empty() ? AnotherUsersPlace(state.TopScoresPath) : std::error_code();
+}
+
+namespace {
+
+bool HasTopScoreChanges(const SharedState& state) { return state.TopScoresCleared || !state.NewTopScores.empty(); }
+
+// The per-user folder is made only for a save that has something to write, and a folder that
+// cannot be made is the reason told, not what the save then meets.
+SaveResult SaveTopScoresInFolder(const SharedState& state, const FileLayout& layout, LockDeadline deadline) {
+    if (TopScoresLeftAlone(state, layout)) return {SaveOutcome::Withheld, {}, {}};  // told at the start
+    const bool inUserFolder = !layout.UserFolder.empty() && layout.ScoresFolder == layout.UserFolder;
+    if (inUserFolder && HasTopScoreChanges(state) && !state.TopScoresPath.empty() && !state.TopScoresUnreadable &&
+        !state.TopScoresWriteProtected) {
+        if (const auto error = MakeFolderOf(state.TopScoresPath))
+            return {SaveOutcome::Failed, error, FolderOf(state.TopScoresPath)};
+    }
+    return SaveTopScores(state, deadline);
+}
+
+}  // namespace
+
+SaveResult SaveTopScoresNow(SharedState& state, const FileLayout& layout) {
+    const SaveResult outcome = SaveTopScoresInFolder(state, layout, LockDeadlineIn(FileLock::kWait));
+    if (outcome.outcome != SaveOutcome::Saved) return outcome;  // kept for the next save to try again
+    if (!HasTopScoreChanges(state)) return outcome;
+    state.TopScoresCleared = false;
+    state.NewTopScores.clear();
+    TopScoreArray table = state.TopScoreTable;
+    if (ReadTopScoresFile(state.TopScoresPath, table).status == FileRead::Read) state.TopScoreTable = table;
+    return outcome;
+}
+
+QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store, LockDeadline deadline) {
+    StoreSetting(store, state.SettingsSection, kKeyOptions, OptionsText(state.GameType, state.ShowStarterLetters));
+    StoreSetting(store, state.SettingsSection, kKeyLastPuzzle, static_cast<long long>(state.CurrentPuzzle));
+    StoreSetting(store, state.SettingsSection, kKeyPuzzlePack, state.PackName);
+    QuitSave saved;
+    // One deadline for both files: a Quit never keeps the window from answering for longer.
+    saved.settings = store.Sync(deadline);
+    saved.topScores = SaveTopScoresInFolder(state, layout, deadline);
+    return saved;
+}
+
+}  // namespace quorix
