@@ -23,7 +23,8 @@ bool HasTopScoreChanges(const SharedState& state) { return state.TopScoresCleare
 
 // The per-user folder is made only for a save that has something to write, and a folder that
 // cannot be made is the reason told, not what the save then meets.
-SaveResult SaveTopScoresInFolder(const SharedState& state, const FileLayout& layout, LockDeadline deadline) {
+SaveResult SaveTopScoresInFolder(const SharedState& state, const FileLayout& layout, LockDeadline deadline,
+                                 TopScoreArray* saved = nullptr) {
     if (TopScoresLeftAlone(state, layout)) return {SaveOutcome::Withheld, {}, {}};  // told at the start
     const bool inUserFolder = !layout.UserFolder.empty() && layout.ScoresFolder == layout.UserFolder;
     if (inUserFolder && HasTopScoreChanges(state) && !state.TopScoresPath.empty() && !state.TopScoresUnreadable &&
@@ -31,19 +32,20 @@ SaveResult SaveTopScoresInFolder(const SharedState& state, const FileLayout& lay
         if (const auto error = MakeFolderOf(state.TopScoresPath))
             return {SaveOutcome::Failed, error, FolderOf(state.TopScoresPath)};
     }
-    return SaveTopScores(state, deadline);
+    return SaveTopScores(state, deadline, saved);
 }
 
 }  // namespace
 
 SaveResult SaveTopScoresNow(SharedState& state, const FileLayout& layout) {
-    const SaveResult outcome = SaveTopScoresInFolder(state, layout, LockDeadlineIn(FileLock::kWait));
+    // the table the save made, other games' entries included: the file is read once per save
+    TopScoreArray table = state.TopScoreTable;
+    const SaveResult outcome = SaveTopScoresInFolder(state, layout, LockDeadlineIn(FileLock::kWait), &table);
     if (outcome.outcome != SaveOutcome::Saved) return outcome;  // kept for the next save to try again
     if (!HasTopScoreChanges(state)) return outcome;
     state.TopScoresCleared = false;
     state.NewTopScores.clear();
-    TopScoreArray table = state.TopScoreTable;
-    if (ReadTopScoresFile(state.TopScoresPath, table).status == FileRead::Read) state.TopScoreTable = table;
+    state.TopScoreTable = table;
     return outcome;
 }
 

@@ -130,7 +130,7 @@ std::string TopScoresReadPath(const SharedState& state) {
     return state.TopScoresSeedPath.empty() ? state.TopScoresPath : state.TopScoresSeedPath;
 }
 
-SaveResult SaveTopScores(const SharedState& state, LockDeadline deadline) {
+SaveResult SaveTopScores(const SharedState& state, LockDeadline deadline, TopScoreArray* saved) {
     if (state.TopScoresPath.empty()) return {SaveOutcome::Failed, MakeError(FileError::NoHomeFolder), {}};
     if (state.TopScoresUnreadable || state.TopScoresWriteProtected) return {SaveOutcome::Withheld, {}, {}};
     // nothing to save: the file stays as it is, and a missing one is not made
@@ -155,6 +155,8 @@ SaveResult SaveTopScores(const SharedState& state, LockDeadline deadline) {
     }
     ApplyRunChanges(state, table);
     const std::string text = TopScoresText(table);
+    // what the file reads as, from the bytes in hand: names as the file keeps them
+    if (saved != nullptr) ParseTopScoresText(text, *saved);
     if (now.status == FileRead::Read && text == now.bytes) return {SaveOutcome::Saved, {}, {}};
     const std::optional<mode_t> mode =
         now.status == FileRead::Read ? std::optional<mode_t>(now.info.st_mode) : std::nullopt;

@@ -65,6 +65,8 @@ void ReadTopScores(SharedState& state);
 // quitting together take turns, it reads the file again, applies this run's changes to what it
 // holds now, and replaces it whole, keeping its permission bits, owner and group. A run without
 // changes, or whose changes leave the file as it is, writes nothing (and makes no file).
-SaveResult SaveTopScores(const SharedState& state, LockDeadline deadline = LockDeadlineIn(FileLock::kWait));
+// `saved`, when given, gets the table the file holds after a save of changes, read once.
+SaveResult SaveTopScores(const SharedState& state, LockDeadline deadline = LockDeadlineIn(FileLock::kWait),
+                         TopScoreArray* saved = nullptr);
 
 }  // namespace quorix

@@ -214,6 +214,32 @@ TEST(LockFaultsTest, APlanterIsNotFoughtForEverAndALockReplacedMeanwhileIsNotHel
     EXPECT_TRUE(other.Succeeded()) << other.exitCode << " signal " << other.signal;
 }
 
+// Another game's save lands the moment after this one's.
+class OvertakingCalls : public FileCalls {
+public:
+    int Rename(const char* from, const char* to) override {
+        const int result = FileCalls::Rename(from, to);
+        std::ofstream(to, std::ios::binary | std::ios::trunc) << "999~Later\r\n";
+        return result;
+    }
+};
+
+TEST(SaveAtOnceFaultsTest, TheTableShownIsTheOneSavedWithoutReadingTheFileAgain) {
+    // Fault guarded: a save made the moment an entry was made read the file twice, once to
+    // apply the entry and once more to show the table: a large Hall of Fame cost twice the time.
+    testing::TempFolder folder;
+    folder.Write("TopScores.ini", "300~Bea\r\n");
+    const FileLayout layout = FileLayout::Portable(folder.path());
+    SharedState state;
+    LoadTopScores(state, layout);
+    testing::Enter(state, 250, "  Ann\t");
+    OvertakingCalls overtaking;
+    ScopedFileCalls seam(overtaking);
+    ASSERT_EQ(SaveTopScoresNow(state, layout).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(state.TopScoreTable[0].Name, "Bea");  // not the later game's, read after
+    EXPECT_EQ(state.TopScoreTable[1].Name, "Ann");  // as the file keeps it
+}
+
 // Holds the two locks of a Quit in a process of its own until it is ended.
 pid_t HoldLocks(const std::vector<std::string>& locks) {
     int ready[2];
