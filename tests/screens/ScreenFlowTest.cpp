@@ -424,6 +424,32 @@ TEST_F(FlowTest, LocksHeldElsewhereAreToldOnceAfterOneShortWait) {
     EXPECT_EQ(finished->count(), 1);
 }
 
+// Root with another user's home writes nothing there, and says so once, at Play Game.
+TEST_F(FlowTest, RootWithAPlayersHomeSaysOnceThatItSavesNothingThere) {
+    // Fault guarded: the settings of a game run as root with a player's HOME followed the
+    // player's link and rewrote its target, without a word.
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can be given another user's home";
+    ASSERT_TRUE(QDir(folder.File("")).mkpath("home/.config/Quorix"));
+    for (const char* part : {"home", "home/.config", "home/.config/Quorix"})
+        ASSERT_EQ(::chown(QFile::encodeName(folder.File(part)).constData(), 65534, 65534), 0);
+    const QString iniPath = folder.File("home/.config/Quorix/Quorix.conf");
+    SettingsFileStore settings(QFile::encodeName(iniPath).toStdString());
+    flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), settings, dialogs, random);
+    finished = std::make_unique<QSignalSpy>(flow.get(), &ScreenFlow::Finished);
+    flow->Start();
+    PlayGame();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "The settings will not be saved to\r" + iniPath +
+                                       "\rIt belongs to another user, and a game run as root writes nothing there");
+    SolveFirstPuzzleAs("Ann");
+    Click(Game()->cmdExit);
+    DeleteClosedWindows();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(iniPath));
+    EXPECT_TRUE(folder.Read("TopScores.ini").contains("~Ann\r\n"));  // beside the program: saved
+    EXPECT_EQ(finished->count(), 1);
+}
+
 // A settings file that is there but cannot be read is told once, at Play Game, and left alone at Quit.
 TEST_F(FlowTest, ASettingsFileThatCannotBeReadIsToldOnceAndLeftAlone) {
     // Fault guarded: a pipe at Quorix.conf hung the game; a link to a device was replaced and the
