@@ -165,12 +165,12 @@ std::string_view TrimAscii(std::string_view text) {
 // skipped. False at the end of the data.
 struct IniLine {
     std::size_t start = 0, end = 0;
-    std::optional<std::size_t> equals;  // the first '=' outside quotes
+    std::size_t equals = std::string_view::npos;  // the first '=' outside quotes
 };
 
 bool NextIniLine(std::string_view data, std::size_t& at, IniLine& line) {
     bool inQuotes = false;
-    line.equals.reset();
+    line.equals = std::string_view::npos;
     std::size_t start = at;
     while (start < data.size() && IsIniSpace(data[start])) ++start;
     std::size_t i = start;
@@ -182,7 +182,7 @@ bool NextIniLine(std::string_view data, std::size_t& at, IniLine& line) {
         }
         ++i;
         if (ch == '=') {
-            if (!inQuotes && !line.equals) line.equals = i - 1;
+            if (!inQuotes && line.equals == std::string_view::npos) line.equals = i - 1;
         } else if (ch == '\n' || ch == '\r') {
             if (i == start + 1) {
                 ++start;
@@ -382,11 +382,11 @@ void IniText::Parse() {
             sections_.push_back({section, skip + line.end});
             continue;
         }
-        if (!line.equals) continue;
-        const std::string_view key = TrimAscii(data.substr(line.start, *line.equals - line.start));
+        if (line.equals == std::string_view::npos) continue;
+        const std::string_view key = TrimAscii(data.substr(line.start, line.equals - line.start));
         if (key.empty()) continue;
         const std::string name = (section.empty() ? "" : section + "/") + UnescapeIniKey(key);
-        entries_.push_back({name, section, skip + line.start, skip + *line.equals + 1, skip + line.end, order++});
+        entries_.push_back({name, section, skip + line.start, skip + line.equals + 1, skip + line.end, order++});
     }
 }
 
