@@ -663,7 +663,9 @@ TEST_F(SafeSaveTest, ASaveKeepsTheOwnerAndGroupOfTheFileItReplaces) {
     folder.Write("TopScores.ini", kFreeFile);
     ASSERT_EQ(::chown(Scores().c_str(), 0, kGames), 0);
     ::chmod(Scores().c_str(), 0664);
-    for (const auto& [uid, score] : {std::pair{kAnn, 250}, std::pair{kBo, 300}}) {
+    for (const auto& player : {std::pair{kAnn, 250}, std::pair{kBo, 300}}) {
+        const uid_t uid = player.first;
+        const int score = player.second;
         SCOPED_TRACE(uid);
         const ChildOutcome outcome = RunAs(uid, uid, kGames, [&] {
             SharedState child;
