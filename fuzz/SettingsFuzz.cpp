@@ -30,10 +30,11 @@ std::string ModelTrim(const std::string& text) {
     return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// Blanks and tabs off both ends, as around a key.
+// White space off both ends, as Qt takes it from around a key: vertical tabs and form feeds too.
 std::string ModelBlankTrim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    constexpr const char* kSpace = " \t\n\v\f\r";
+    const auto first = text.find_first_not_of(kSpace);
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
 // A whole number of 0 or more at the start, digits only after an optional sign; anything else is 0.
