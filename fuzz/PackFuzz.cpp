@@ -58,9 +58,10 @@ std::vector<std::string> ModelLines(const std::string& file) {
 
 // What a fetch at `offset` reads: the bytes from there to the next LF, as the game measures them.
 std::string ModelFetch(const std::string& file, std::int64_t offset) {
-    if (offset >= static_cast<std::int64_t>(file.size())) return {};
+    // no line at the offset (a pack cut short, or LF line ends that the offsets overran): damaged
+    if (offset >= static_cast<std::int64_t>(file.size())) return FallbackRecord;
     const auto lines = ModelLines(file.substr(static_cast<std::size_t>(offset)));
-    if (lines.empty()) return {};
+    if (lines.empty()) return FallbackRecord;
     if (lines[0].size() > kMaxPackLine) return FallbackRecord;
     const auto decoded = quorix::fuzz::ModelShift(lines[0], false);
     return decoded ? *decoded : FallbackRecord;

@@ -16,6 +16,7 @@
 
 #include "FuzzSupport.h"
 #include "SettingsFileStore.h"
+#include "Session.h"
 #include "Settings.h"
 
 namespace {
@@ -29,10 +30,11 @@ std::string ModelTrim(const std::string& text) {
     return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// Blanks and tabs off both ends, as around a key.
+// White space off both ends, as Qt takes it from around a key: vertical tabs and form feeds too.
 std::string ModelBlankTrim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    constexpr const char* kSpace = " \t\n\v\f\r";
+    const auto first = text.find_first_not_of(kSpace);
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
 // A whole number of 0 or more at the start, digits only after an optional sign; anything else is 0.
@@ -65,44 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& lastPuzzle = values[1];
     const std::string& packName = values[2];
 
+    // Each input starts from an empty folder, so that it fails or passes alone as in any run.
     const std::string folder = quorix::fuzz::ScratchFolder();
+    std::error_code cleared;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, cleared)) std::filesystem::remove_all(entry.path(), cleared);
     quorix::fuzz::WriteBytes(folder + "PuzzlePack01.dat", "");
     quorix::fuzz::WriteBytes(folder + "PuzzlePack02.dat", "");
 
-    MemorySettingsStore store;
-    store.Store("Quorix", "Quorix", "Options", options);
-    store.Store("Quorix", "Quorix", "LastPuzzle", lastPuzzle);
-    store.Store("Quorix", "Quorix", "PuzzlePack", packName);
-    SharedState state;
-    state.SettingsSection = "Quorix";
-    LoadSettings(state, FileLayout::Portable(folder), store);
-
-    const std::string trimmedOptions = ModelTrim(options);
-    const bool hidden = trimmedOptions.empty() || trimmedOptions[0] == 'h';
-    const bool starters = !(trimmedOptions.size() > 1 && trimmedOptions[1] == 'n');
-    Require(state.GameType == (hidden ? kHidden : kScrambled), "the game type follows the first letter");
-    Require(state.ShowStarterLetters == starters, "starter letters unless the second letter is n");
-    Require(state.CurrentPuzzle == ModelLastPuzzle(ModelTrim(lastPuzzle)), "the last puzzle reads as a whole number");
-    const std::string trimmedPack = ModelTrim(packName);
-    std::error_code error;
-    const bool present = ModelPlainName(trimmedPack) && std::filesystem::exists(folder + trimmedPack, error);
-    Require(state.PackName == (present ? trimmedPack : "PuzzlePack01.dat"), "a missing pack falls back to the first");
-    Require(present == (store.Read("Quorix", "Quorix", "PuzzlePack") == packName),
-            "the fallback pack name is stored at once, and only then");
-
-    // Quit, then play again: the same choices.
-    const QuitSave saved = SaveOnQuit(state, FileLayout::Portable(folder), store);
-    Require(saved.settings.outcome == SaveOutcome::Saved, "the memory store always saves");
-    SharedState again;
-    again.SettingsSection = "Quorix";
-    LoadSettings(again, FileLayout::Portable(folder), store);
-    Require(again.GameType == state.GameType && again.ShowStarterLetters == state.ShowStarterLetters,
-            "the options come back");
-    Require(again.CurrentPuzzle == state.CurrentPuzzle, "the puzzle comes back");
-    Require(again.PackName == state.PackName, "the pack comes back");
-    std::filesystem::remove(folder + "TopScores.ini", error);
-
-    // The real store keeps every byte of every text through its file.
+    // What stands at the settings file's name, planted before the game starts: it is in the
+    // program folder, so a pack may be named after it too.
     enum Planted { kNothing, kOwnLine, kLinkToFile, kPipe, kLinkToDevice, kStaleLock, kKinds };
     const int planted = in.Next() % kKinds;
     std::string ownLine = in.Take(64);
@@ -110,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (c == '\n' || c == '\r' || c == '[') c = ' ';  // one line, and no section of its own
     const std::string conf = folder + "Quorix.conf";
     const std::string target = folder + "target.conf";
+    std::error_code error;
     for (const std::string& path : {conf, target, conf + ".lock", folder + "pipe"}) std::filesystem::remove(path, error);
     switch (planted) {
         case kOwnLine: quorix::fuzz::WriteBytes(conf, "[Quorix]\n" + ownLine + "\n"); break;
@@ -130,6 +104,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case kStaleLock: quorix::fuzz::WriteBytes(conf + ".lock", ownLine); break;
         default: break;
     }
+    MemorySettingsStore store;
+    store.Store("Quorix", "Quorix", "Options", options);
+    store.Store("Quorix", "Quorix", "LastPuzzle", lastPuzzle);
+    store.Store("Quorix", "Quorix", "PuzzlePack", packName);
+    SharedState state;
+    state.SettingsSection = "Quorix";
+    LoadSettings(state, FileLayout::Portable(folder), store);
+
+    const std::string trimmedOptions = ModelTrim(options);
+    const bool hidden = trimmedOptions.empty() || trimmedOptions[0] == 'h';
+    const bool starters = !(trimmedOptions.size() > 1 && trimmedOptions[1] == 'n');
+    Require(state.GameType == (hidden ? kHidden : kScrambled), "the game type follows the first letter");
+    Require(state.ShowStarterLetters == starters, "starter letters unless the second letter is n");
+    Require(state.CurrentPuzzle == ModelLastPuzzle(ModelTrim(lastPuzzle)), "the last puzzle reads as a whole number");
+    const std::string trimmedPack = ModelTrim(packName);
+    // a pack is a regular file, found through a link: a pipe or a device named like one is none
+    const bool present = ModelPlainName(trimmedPack) && std::filesystem::is_regular_file(folder + trimmedPack, error);
+    Require(state.PackName == (present ? trimmedPack : "PuzzlePack01.dat"), "a missing pack falls back to the first");
+    Require(present == (store.Read("Quorix", "Quorix", "PuzzlePack") == packName),
+            "the fallback pack name is stored at once, and only then");
+
+    // Quit, then play again: the same choices.
+    const QuitSave saved = SaveOnQuit(state, FileLayout::Portable(folder), store);
+    Require(saved.settings.outcome == SaveOutcome::Saved, "the memory store always saves");
+    SharedState again;
+    again.SettingsSection = "Quorix";
+    LoadSettings(again, FileLayout::Portable(folder), store);
+    Require(again.GameType == state.GameType && again.ShowStarterLetters == state.ShowStarterLetters,
+            "the options come back");
+    Require(again.CurrentPuzzle == state.CurrentPuzzle, "the puzzle comes back");
+    Require(again.PackName == state.PackName, "the pack comes back");
+    std::filesystem::remove(folder + "TopScores.ini", error);
+
+    // The real store keeps every byte of every text through its file.
+
     const bool usable = planted != kPipe && planted != kLinkToDevice;
     {
         SettingsFileStore real(conf);

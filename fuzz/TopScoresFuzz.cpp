@@ -189,7 +189,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::filesystem::remove(lock, ignored);
         Require(::mkfifo(lock.c_str(), 0600) == 0, "pipe planted");
     }
+    const std::string before = quorix::fuzz::ReadBytes(path);
     Require(SaveTopScores(state).outcome == SaveOutcome::Saved, "a save into a regular file succeeds");
+    if (changes.empty()) {
+        // nothing to save: nothing is written, and the lock is not even taken
+        Require(quorix::fuzz::ReadBytes(path) == before, "a run without changes leaves the file as it is");
+        return 0;
+    }
     struct stat info {};
     Require(::lstat(lock.c_str(), &info) == 0 && S_ISREG(info.st_mode), "a regular lock file stays in place");
     const std::string saved = quorix::fuzz::ReadBytes(path);

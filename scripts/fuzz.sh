@@ -3,7 +3,8 @@
 # TARGETs named: game (the engine), pack (the pack file in the game), topscores (the Hall of
 # Fame file), settings (the stored settings), packtool (quorix-pack decode and check).
 # Fails on any crash, hang, leak or sanitizer report, and on a broken invariant, where each
-# target compares what it fuzzes with a small model of its own.
+# target compares what it fuzzes with a small model of its own. Every committed seed is run
+# alone before the fuzzing starts, so that an input that once failed fails every run.
 #
 # BUILD_DIR must be configured with clang, the sanitizers and the fuzz targets:
 #   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUORIX_SANITIZE=ON -DQUORIX_FUZZ=ON -DQUORIX_GUI=OFF
@@ -45,6 +46,18 @@ for name in "${targets[@]}"; do
   # the committed seeds stay untouched: new inputs go to a working corpus in the build dir
   work=$build/fuzz/corpus-$name
   mkdir -p "$work"
+  # Every committed seed first, each alone: a fault once found fails here every time, whatever
+  # the random part of the run then finds or misses.
+  seed_log=$build/fuzz/seeds-$name.log
+  seed_files=("$source_dir/fuzz/${seeds[$name]}"/*)
+  [[ -e ${seed_files[0]} ]] || { echo "fuzz/${seeds[$name]} holds no seeds" >&2; exit 2; }
+  status=0
+  "$build/bin/quorix_fuzz_$name" -runs=1 "${seed_files[@]}" >"$seed_log" 2>&1 || status=$?
+  if [[ $status -ne 0 ]]; then
+    tail -n 60 "$seed_log"
+    echo "a committed seed of $name fails (exit $status): $(grep -E '^Running: ' "$seed_log" | tail -n 1)" >&2
+    exit "$status"
+  fi
   # The fuzzer's running commentary goes to a log; the summary, or the failure, is printed.
   log=$build/fuzz/fuzz-$name.log
   status=0

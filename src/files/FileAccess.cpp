@@ -23,6 +23,10 @@ public:
             case FileError::LinkAtName: return "A link stands at its name";
             case FileError::WriteProtected: return "The file is write-protected";
             case FileError::LockTimedOut: return "Another game kept the file locked";
+            case FileError::AnotherUsersPlace:
+                return "It belongs to another user, and a game run as root writes nothing there";
+            case FileError::NoHomeFolder: return "There is no home folder";
+            case FileError::WaitEnded: return "The game was ended while it waited for the file";
         }
         return "Unknown error";
     }
@@ -199,7 +203,27 @@ void SyncFolder(const std::string& folder) {
     if (fd.get() >= 0) ::fsync(fd.get());
 }
 
-void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+void IgnoreWriteSignals() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+std::error_code AnotherUsersPlace(const std::string& path) {
+    if (::geteuid() != 0 || path.empty() || path.front() != '/') return {};
+    // Walked without following links: each part is judged as it stands at its name.
+    std::string part;
+    std::size_t at = 0;
+    while (at < path.size()) {
+        const std::size_t next = std::min(path.find('/', at + 1), path.size());
+        part = path.substr(0, next);
+        at = next;
+        if (part.size() > 1 && part.back() == '/') continue;
+        struct stat info {};
+        if (::lstat(part.c_str(), &info) != 0) return {};  // nothing further exists to be led through
+        if (info.st_uid != 0) return MakeError(FileError::AnotherUsersPlace);
+    }
+    return {};
+}
 
 LineReader::LineReader(std::istream& in, std::size_t limit, Ends ends)
     : in_(in.rdbuf()), limit_(limit), ends_(ends), buffer_(kChunk) {}

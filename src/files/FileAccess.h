@@ -21,6 +21,9 @@ enum class FileError {
     LinkAtName,          // a link stands where only the file itself is taken
     WriteProtected,      // the player took away the right to write it
     LockTimedOut,        // another game kept the file locked
+    AnotherUsersPlace,   // root, in a folder of another user's, follows no link and makes nothing
+    NoHomeFolder,        // no HOME: there is no per-user place for the file
+    WaitEnded,           // the game was ended while it waited for the lock
 };
 const std::error_category& FileErrorCategory();
 std::error_code MakeError(FileError error);
@@ -101,9 +104,15 @@ std::string FolderOf(const std::string& path);
 // The last part of a path.
 std::string NameOf(const std::string& path);
 
-// A write beyond the file-size limit then fails with an error, which the saves report, instead
-// of ending the program.
-void IgnoreFileSizeSignal();
+// A write beyond the file-size limit, or to a pipe nobody reads (standard error into a closed
+// pipe), then fails with an error instead of ending the program before its last save.
+void IgnoreWriteSignals();
+
+// Run as root (su without -, sudo -E), a path below another user's folder must not be written
+// through: that user's links would lead root's save anywhere, and a folder root made there would
+// shut its owner out. AnotherUsersPlace when the process runs as root and a part of `path` that
+// exists belongs to another user; no error otherwise.
+std::error_code AnotherUsersPlace(const std::string& path);
 
 // Reads a stream line by line, keeping at most `limit` bytes of a line: a longer line is read
 // to its end but only its length and first `limit` bytes are kept, so memory stays bounded

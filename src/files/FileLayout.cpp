@@ -144,18 +144,24 @@ FileLayout FindFileLayout(const std::string& programFolder, const LayoutEnvironm
     return layout;
 }
 
-bool CreateFolderOf(const std::string& path) {
+std::error_code MakeFolderOf(const std::string& path) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty()) return true;
+    if (folder.empty()) return {};
     std::error_code error;
-    if (std::filesystem::is_directory(folder, error)) return true;
+    if (std::filesystem::is_directory(folder, error)) return {};
+    if (const auto foreign = AnotherUsersPlace(folder.string())) return foreign;
     std::filesystem::path built;
     for (const auto& part : folder) {
         built /= part;
         // Folders made for the player's own files are the player's alone, as the XDG rules ask.
-        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (::mkdir(built.c_str(), 0700) == 0 || errno == EEXIST) continue;
+        return LastSystemError();
     }
-    return std::filesystem::is_directory(folder, error);
+    if (std::filesystem::is_directory(folder, error)) return {};
+    // the usual cause: a file where a folder belongs
+    return std::make_error_code(std::errc::not_a_directory);
 }
+
+bool CreateFolderOf(const std::string& path) { return !MakeFolderOf(path); }
 
 }  // namespace quorix

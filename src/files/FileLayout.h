@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace quorix {
@@ -65,7 +66,10 @@ bool HoldsPacks(const std::string& folder);
 bool IsPackFileName(std::string_view name);
 
 // Creates the folder that `path` lies in, and any folder above it that is missing, readable by
-// the user alone. True when the folder exists afterwards.
+// the user alone. No error when the folder exists afterwards; else the reason of the part that
+// could not be made. Run as root, nothing is made in another user's folder (AnotherUsersPlace).
+std::error_code MakeFolderOf(const std::string& path);
+// The same, as a yes or no.
 bool CreateFolderOf(const std::string& path);
 
 }  // namespace quorix

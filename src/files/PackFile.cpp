@@ -93,7 +93,8 @@ std::string FetchPuzzleRecord(const SharedState& state, const std::string& progr
         return FallbackRecord;
     LineReader lines(pack.stream(), kMaxPackLine, LineReader::Ends::LineFeed);
     lines.StopAt(kMaxPackLine + 2);
-    if (!lines.Next()) return {};
+    // cut short since it was indexed (to its header, say): a damaged pack, told as one
+    if (!lines.Next()) return FallbackRecord;
     // a record longer than any that can be played is damaged, like one that cannot be decoded
     if (lines.tooLong() || lines.cut()) return FallbackRecord;
     const auto record = ShiftLine(lines.text(), false);

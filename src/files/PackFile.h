@@ -41,7 +41,8 @@ std::string BadPackMessage();
 void BuildPuzzleIndex(SharedState& state, const std::string& programFolder, Notifier& notifier);
 
 // The decoded record of state.CurrentPuzzle: FallbackRecord unless the pack holds more than one
-// record or when the record cannot be decoded; an empty text when the pack has vanished.
+// record, when the record cannot be decoded or is no longer there (the pack was cut short since
+// it was indexed); an empty text when the pack has vanished.
 std::string FetchPuzzleRecord(const SharedState& state, const std::string& programFolder);
 
 // A pack or score file name must stay inside the program folder: no separator, no "..".

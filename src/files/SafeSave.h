@@ -8,8 +8,6 @@
 #include <system_error>
 #include <sys/types.h>
 
-#include "SharedState.h"
-
 namespace quorix {
 
 enum class SaveOutcome {
@@ -25,10 +23,12 @@ struct SaveResult {
     std::string about;      // the file the error is about when it is not the saved file (its lock)
 };
 
-// A new file written beside `path` under a unique name (created exclusively, so nothing planted
-// there is followed or reused) and, once Commit succeeds, renamed over `path` in one step: a
-// link at `path` is replaced, never followed. Until then the old file is untouched, and a writer
-// that is dropped removes what it wrote.
+// A new file written beside `path` under a unique name that only the game makes
+// (".NAME.quorix-XXXXXX", created exclusively, so nothing planted there is followed or reused)
+// and, once Commit succeeds, renamed over `path` in one step: a link at `path` is replaced, never
+// followed. Until then the old file is untouched, and a writer that is dropped removes what it
+// wrote. The new file keeps the owner and group of the regular file it replaces where this user
+// may set them (root always; another user the group, when a member of it).
 class WholeFileWriter {
 public:
     WholeFileWriter() = default;
@@ -46,17 +46,38 @@ private:
     static constexpr std::size_t kBuffer = 64 * 1024;
     void Abandon();
     std::error_code Flush();
+    std::error_code KeepOwner();
     int fd_ = -1;
     std::string path_, temporary_;
     std::string buffer_;
     std::error_code failed_;  // the first write error: nothing after it is committed
+    bool keepOwner_ = false;  // a regular file stood at the path when it was opened
+    uid_t owner_ = 0;
+    gid_t group_ = 0;
 };
 
+// The whole file in one step, as WholeFileWriter writes it. `mode`: the permission bits (the
+// usual mode of a new file when absent); the owner and group of the file replaced are kept.
 std::error_code WriteFileWhole(const std::string& path, std::string_view bytes, std::optional<mode_t> mode);
 
-// The temporary files a save of `path` left when it was killed ("NAME.XXXXXX" beside it), owned
-// by this user and older than `age`, are removed; a save in progress is far younger.
+// The name a temporary file of a save of `path` has before the six letters mkstemp adds.
+std::string TemporaryPrefix(const std::string& path);
+// The temporary files a save of `path` left when it was killed (".NAME.quorix-XXXXXX" beside
+// it), owned by this user and older than `age`, are removed; a save in progress is far younger.
+// No other file is ever removed: NAME.backup, NAME.201906 are the player's.
 void ClearLeftTemporaries(const std::string& path, std::chrono::seconds age = std::chrono::seconds(60));
+
+// When a wait for a lock gives up. Games quitting share one budget for all their files, so that
+// no Quit keeps a window from answering for longer than that.
+using LockDeadline = std::chrono::steady_clock::time_point;
+LockDeadline LockDeadlineIn(std::chrono::milliseconds wait);
+
+// Ends every wait for a lock at once, now and from now on (WaitEnded): the game has been told
+// to end. Safe inside a signal handler.
+void EndLockWaits();
+bool LockWaitsEnded();
+// Tests only: waits go on again.
+void ResumeLockWaits();
 
 // The lock that games saving the same file take in turn: flock(2) on a lock file beside it,
 // which the kernel drops when its holder ends however it ends, so no lock is ever stale. The
@@ -68,22 +89,19 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // Waits at most `wait`, trying again after a random pause so that games quitting together
-    // do not keep meeting. Anything at the lock's name that cannot serve as a lock file (a pipe,
-    // a link, a file this user may not open) is replaced by one.
+    // Waits at most `wait` (or until `deadline`), trying again after a random pause so that games
+    // quitting together do not keep meeting. What stands at the lock's name and is no regular
+    // file (a pipe, a link) is replaced by a lock file; a regular file this user may not open is
+    // another player's lock, never replaced: the save fails with the reason.
     std::error_code Take(const std::string& lockPath, std::chrono::milliseconds wait = kWait);
+    std::error_code Take(const std::string& lockPath, LockDeadline deadline);
 
     // A game holds the lock for the few milliseconds of its save; waiting longer than this means
-    // something is wrong, and the save fails rather than hang the Quit.
-    static constexpr std::chrono::milliseconds kWait{10000};
+    // something is wrong, and the save fails rather than keep the window from answering.
+    static constexpr std::chrono::milliseconds kWait{2000};
 
 private:
     int fd_ = -1;
 };
-
-// Saves this run's Hall of Fame changes. Under the lock TopScores.ini.lock, so that games
-// quitting together take turns, it reads the file again, applies this run's changes to what it
-// holds now, and replaces it whole, keeping its permission bits.
-SaveResult SaveTopScores(const SharedState& state);
 
 }  // namespace quorix

@@ -82,45 +82,4 @@ void EnsurePackFile(SharedState& state, const FileLayout& layout, SettingsStore&
     }
 }
 
-void StartGame(SharedState& state, const FileLayout& layout, SettingsStore& store, Notifier& notifier) {
-    LoadSettings(state, layout, store);
-    BuildPuzzleIndex(state, layout.PackFolderFor(state.PackName), notifier);
-    state.FirstActivation = true;
-}
-
-namespace {
-
-void MakeScoresFolder(const SharedState& state, const FileLayout& layout) {
-    if (!layout.UserFolder.empty() && layout.ScoresFolder == layout.UserFolder) CreateFolderOf(state.TopScoresPath);
-}
-
-}  // namespace
-
-SaveResult SaveTopScoresNow(SharedState& state, const FileLayout& layout) {
-    MakeScoresFolder(state, layout);
-    const SaveResult outcome = SaveTopScores(state);
-    if (outcome.outcome != SaveOutcome::Saved) return outcome;  // kept for the next save to try again
-    state.TopScoresCleared = false;
-    state.NewTopScores.clear();
-    TopScoreArray table = state.TopScoreTable;
-    if (ReadTopScoresFile(state.TopScoresPath, table).status == FileRead::Read) state.TopScoreTable = table;
-    return outcome;
-}
-
-SaveResult SaveSettingsNow(const SharedState& state, SettingsStore& store) {
-    StoreSetting(store, state.SettingsSection, kKeyOptions, OptionsText(state.GameType, state.ShowStarterLetters));
-    StoreSetting(store, state.SettingsSection, kKeyLastPuzzle, static_cast<long long>(state.CurrentPuzzle));
-    StoreSetting(store, state.SettingsSection, kKeyPuzzlePack, state.PackName);
-    // the store would otherwise write them later, where a failure reaches nobody
-    return store.Sync();
-}
-
-QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store) {
-    MakeScoresFolder(state, layout);
-    QuitSave saved;
-    saved.settings = SaveSettingsNow(state, store);
-    saved.topScores = SaveTopScores(state);
-    return saved;
-}
-
 }  // namespace quorix

@@ -28,14 +28,18 @@ public:
     virtual std::string Read(std::string_view app, std::string_view section, std::string_view key) = 0;
     virtual void Store(std::string_view app, std::string_view section, std::string_view key,
                        std::string_view value) = 0;
-    // Puts what was stored in its lasting place.
-    virtual SaveResult Sync() { return {SaveOutcome::Saved, {}, {}}; }
+    // Puts what was stored in its lasting place, waiting for a lock no later than `deadline`.
+    virtual SaveResult Sync(LockDeadline) { return {SaveOutcome::Saved, {}, {}}; }
+    SaveResult Sync() { return Sync(LockDeadlineIn(FileLock::kWait)); }
     // The file that holds the values, as bytes of a file name, for telling the player; empty
     // when there is none.
     virtual std::string Location() const { return {}; }
     // Why the stored values could not be read (no error when they could, or when there were
     // none yet): the store then answers empty texts and never saves over what it could not read.
     virtual std::error_code ReadError() { return {}; }
+    // Why the store writes nothing in this run though it could read (root with another user's
+    // home, where it follows no link and makes no folder), told once when the game starts.
+    virtual std::error_code LeftAlone() { return {}; }
 };
 
 // For tests and tools: keeps everything in memory.
@@ -66,30 +70,5 @@ bool SwitchIsOn(std::string_view text);
 void LoadSettings(SharedState& state, const FileLayout& layout, SettingsStore& store);
 // A pack counts as present when any of the layout's pack folders holds it.
 void EnsurePackFile(SharedState& state, const FileLayout& layout, SettingsStore& store);
-
-// The window-free steps of Play Game: settings, top scores, pack index, FirstActivation.
-void StartGame(SharedState& state, const FileLayout& layout, SettingsStore& store, Notifier& notifier);
-
-// What the save on Quit managed, so that the window can tell the player what failed.
-struct QuitSave {
-    SaveResult settings;
-    SaveResult topScores;
-};
-
-// The window-free steps of Quit on the game window: the settings, synced, then the top scores,
-// making the per-user data folder first when the table is kept there and it does not exist yet.
-// The program folder is never made.
-QuitSave SaveOnQuit(const SharedState& state, const FileLayout& layout, SettingsStore& store);
-
-// The three settings stored and synced, as the save on Quit begins: the game type, the pack and
-// the puzzle are saved as they change, so that a game that ends without Quit (the display gone)
-// keeps them.
-SaveResult SaveSettingsNow(const SharedState& state, SettingsStore& store);
-
-// The Hall of Fame saved as soon as it changes (a new entry, Clear Scores): a game that ends in
-// any other way than Quit keeps it. Made like the save on Quit, the per-user folder made first.
-// Once saved, this run's changes are in the file and are forgotten, so that no later save applies
-// them again; the table then shows the file as it now stands, other games' entries included.
-SaveResult SaveTopScoresNow(SharedState& state, const FileLayout& layout);
 
 }  // namespace quorix

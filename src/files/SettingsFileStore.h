@@ -27,13 +27,38 @@ inline constexpr std::size_t kMaxSettingsFile = 1024 * 1024;
 std::string EscapeIniValue(std::string_view value);
 std::string UnescapeIniValue(std::string_view text);
 
-// The lines of an INI file, each with its own line end, and what the store does with them.
-using IniLines = std::vector<std::string>;
-IniLines SplitIniLines(std::string_view bytes);
-// The first value of `key` in a section named `section`; nullopt when there is none.
-std::optional<std::string> FindIniValue(const IniLines& lines, std::string_view section, std::string_view key);
-// Replaces that line, or adds one at the end of the section, or adds the section at the end.
-void SetIniValue(IniLines& lines, std::string_view section, std::string_view key, std::string_view value);
+// An INI file's bytes, read as Qt's settings (IniFormat) read them: a UTF-8 byte-order mark,
+// LF, CR LF and lone CR line ends, values continued over lines by a backslash or a quote, ';'
+// comments, a section named twice read as one and the last value of a key winning. Values are
+// changed in place, every other byte kept, and a key a section lacks goes into it with the
+// file's own line end: no section is ever added twice.
+class IniText {
+public:
+    IniText() = default;
+    explicit IniText(std::string bytes);
+    const std::string& bytes() const { return bytes_; }
+    // The value of `key` in `section`; nullopt when there is none.
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+    void Set(std::string_view section, std::string_view key, std::string_view value);
+
+private:
+    struct Entry {
+        std::string name;     // "section/key", as Qt names it
+        std::string section;  // "" before any header and in [General]
+        std::size_t start, valueStart, end;  // the key, after its '=', the end of its value
+        std::size_t order;
+    };
+    struct Section {
+        std::string name;
+        std::size_t end;  // of the header
+    };
+    void Parse();
+    const Entry* Winner(std::string_view section, std::string_view key) const;
+
+    std::string bytes_;
+    std::vector<Entry> entries_;
+    std::vector<Section> sections_;
+};
 
 class SettingsFileStore : public SettingsStore {
 public:
@@ -44,8 +69,12 @@ public:
     void Store(std::string_view app, std::string_view section, std::string_view key,
                std::string_view value) override;
     // Under the lock Quorix.conf.lock, reads the file again, puts this run's values into what it
-    // holds now and replaces it whole. Withheld when the file could not be read at first.
-    SaveResult Sync() override;
+    // holds now and replaces it whole; a file that holds them already is not written. Withheld
+    // when the file could not be read at first, or lies in another user's folder while the game
+    // runs as root.
+    using SettingsStore::Sync;
+    SaveResult Sync(LockDeadline deadline) override;
+    std::error_code LeftAlone() override;
     std::string Location() const override { return path_; }
     std::error_code ReadError() override;
 
@@ -55,7 +84,8 @@ private:
     std::string path_;
     bool loaded_ = false;
     std::error_code readError_;
-    IniLines lines_;
+    std::error_code foreign_;
+    IniText text_;
     std::map<std::pair<std::string, std::string>, std::string> pending_;  // stored since the last save
 };
 

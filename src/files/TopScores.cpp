@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "PackFile.h"
+#include "SafeSave.h"
 #include "Text.h"
 
 namespace quorix {
@@ -127,6 +128,40 @@ void LoadTopScores(SharedState& state, const FileLayout& layout) {
 
 std::string TopScoresReadPath(const SharedState& state) {
     return state.TopScoresSeedPath.empty() ? state.TopScoresPath : state.TopScoresSeedPath;
+}
+
+SaveResult SaveTopScores(const SharedState& state, LockDeadline deadline, TopScoreArray* saved) {
+    if (state.TopScoresPath.empty()) return {SaveOutcome::Failed, MakeError(FileError::NoHomeFolder), {}};
+    if (state.TopScoresUnreadable || state.TopScoresWriteProtected) return {SaveOutcome::Withheld, {}, {}};
+    // nothing to save: the file stays as it is, and a missing one is not made
+    if (!state.TopScoresCleared && state.NewTopScores.empty()) return {SaveOutcome::Saved, {}, {}};
+
+    const std::string lockPath = state.TopScoresPath + ".lock";
+    FileLock lock;
+    if (const auto error = lock.Take(lockPath, deadline)) return {SaveOutcome::Failed, error, lockPath};
+
+    TopScoreArray table{};
+    const RegularFile now = ReadTopScoresFile(state.TopScoresPath, table);
+    if (now.status == FileRead::Unusable) return {SaveOutcome::Failed, now.error, {}};
+    // protected since the game started: still the player's word
+    if (now.status == FileRead::Read && !WritableByMe(now.info))
+        return {SaveOutcome::Failed, MakeError(FileError::WriteProtected), {}};
+    if (now.status == FileRead::Missing) {
+        // still not made: start from what the game started from, the seed's table or free rows
+        const RegularFile seed = state.TopScoresSeedPath.empty() ? RegularFile{}
+                                                                 : ReadTopScoresFile(state.TopScoresSeedPath, table);
+        if (seed.status == FileRead::Unusable) return {SaveOutcome::Failed, seed.error, state.TopScoresSeedPath};
+        if (seed.status == FileRead::Missing) FreeTopScores(table);
+    }
+    ApplyRunChanges(state, table);
+    const std::string text = TopScoresText(table);
+    // what the file reads as, from the bytes in hand: names as the file keeps them
+    if (saved != nullptr) ParseTopScoresText(text, *saved);
+    if (now.status == FileRead::Read && text == now.bytes) return {SaveOutcome::Saved, {}, {}};
+    const std::optional<mode_t> mode =
+        now.status == FileRead::Read ? std::optional<mode_t>(now.info.st_mode) : std::nullopt;
+    if (const auto error = WriteFileWhole(state.TopScoresPath, text, mode)) return {SaveOutcome::Failed, error, {}};
+    return {SaveOutcome::Saved, {}, {}};
 }
 
 }  // namespace quorix

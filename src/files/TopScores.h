@@ -10,6 +10,7 @@
 #include "FamePlacement.h"
 #include "FileAccess.h"
 #include "FileLayout.h"
+#include "SafeSave.h"
 #include "SharedState.h"
 
 namespace quorix {
@@ -59,5 +60,13 @@ std::string TopScoresReadPath(const SharedState& state);
 // permission) gives free rows too and sets TopScoresUnreadable: it is then never saved over. A
 // file read whole that the player may not write sets TopScoresWriteProtected: left alone too.
 void ReadTopScores(SharedState& state);
+
+// Saves this run's Hall of Fame changes. Under the lock TopScores.ini.lock, so that games
+// quitting together take turns, it reads the file again, applies this run's changes to what it
+// holds now, and replaces it whole, keeping its permission bits, owner and group. A run without
+// changes, or whose changes leave the file as it is, writes nothing (and makes no file).
+// `saved`, when given, gets the table the file holds after a save of changes, read once.
+SaveResult SaveTopScores(const SharedState& state, LockDeadline deadline = LockDeadlineIn(FileLock::kWait),
+                         TopScoreArray* saved = nullptr);
 
 }  // namespace quorix

@@ -138,6 +138,18 @@ void ScreenFlow::PlayGame() {
         dialogs_.Message(nullptr, QStringLiteral("The settings could not be read from\r") + FileName(store_.Location()) +
                                       QStringLiteral("\rThe settings file will be left as it is.\r") + Reason(error));
     }
+    // Root with another user's home: nothing of theirs is written, said once.
+    const std::error_code settingsLeft = store_.LeftAlone();
+    const std::error_code scoresLeft = TopScoresLeftAlone(state_, layout_);
+    if (settingsLeft || scoresLeft) {
+        QString text;
+        if (settingsLeft) text += QStringLiteral("The settings will not be saved to\r") + FileName(store_.Location());
+        if (scoresLeft) {
+            text += (settingsLeft ? QStringLiteral("\rnor the top scores to\r") : QStringLiteral("The top scores will not be saved to\r")) +
+                    FileName(state_.TopScoresPath);
+        }
+        dialogs_.Message(nullptr, text + QStringLiteral("\r") + Reason(settingsLeft ? settingsLeft : scoresLeft));
+    }
     if (state_.TopScoresUnreadable) {
         dialogs_.Message(nullptr, QStringLiteral("The top scores could not be read from\r") +
                                       FileName(TopScoresReadPath(state_)) +
@@ -167,7 +179,8 @@ void ScreenFlow::PlayGame() {
 }
 
 void ScreenFlow::Tell(QWidget* over, const QString& text) {
-    if (!ending_ && !unattended_) {
+    // a signal ended the waits, or the display is gone: no one may be there to answer a box
+    if (!ending_ && !unattended_ && !LockWaitsEnded()) {
         dialogs_.Message(over, text);
         return;
     }
@@ -185,9 +198,14 @@ QString ScreenFlow::TopScoresNotSaved(const SaveResult& saved) const {
 }
 
 void ScreenFlow::SaveOnQuitAndTell() {
+    // both files within one wait for their locks: the window answers again soon whatever holds them
     const QuitSave saved = SaveOnQuit(state_, layout_, store_);
-    if (saved.settings.outcome == SaveOutcome::Failed) Tell(game_, SettingsNotSaved(saved.settings));
-    if (saved.topScores.outcome == SaveOutcome::Failed) Tell(game_, TopScoresNotSaved(saved.topScores));
+    QString text;
+    if (saved.settings.outcome == SaveOutcome::Failed) text = SettingsNotSaved(saved.settings);
+    if (saved.topScores.outcome == SaveOutcome::Failed)
+        text += (text.isEmpty() ? QString() : QStringLiteral("\r\r")) + TopScoresNotSaved(saved.topScores);
+    // told once, for both files
+    if (!text.isEmpty()) Tell(game_, text);
 }
 
 // A failed save keeps this run's changes: Quit tries again.
@@ -199,6 +217,8 @@ void ScreenFlow::SaveTopScoresAtOnce() {
 }
 
 QString ScreenFlow::SettingsNotSaved(const SaveResult& saved) const {
+    if (store_.Location().empty())
+        return QStringLiteral("The settings could not be saved: there is no home folder to keep them in.");
     // The store replaces its file in one step too, so after a failure the old one is still whole.
     return QStringLiteral("The settings could not be saved to\r") + FileName(store_.Location()) +
            QStringLiteral("\rThe settings file has been left as it was.\r") + Reason(saved);

@@ -10,7 +10,7 @@
 
 #include "FileLayout.h"
 #include "Random.h"
-#include "Settings.h"
+#include "Session.h"
 #include "SharedState.h"
 
 class QWidget;

@@ -180,7 +180,7 @@ quorix::LayoutEnvironment Environment() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    quorix::IgnoreFileSizeSignal();
+    quorix::IgnoreWriteSignals();
     Describe();
     // Help and version need no display: they are answered before any window system is opened.
     // Anything the parser does not know may be one of Qt's own window-system options (-platform,
@@ -252,8 +252,9 @@ int main(int argc, char** argv) {
     g_flow = &flow;
     std::atexit(KeepOnExit);
     flow.Start();
+    // Nothing is saved after the loop: the Quit saved and told, and what it told as left as it
+    // was stays so.
     const int status = app.exec();
     g_flow = nullptr;
-    store.Sync();
     return status;
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "PackFile.h"
+#include "Session.h"
 #include "Settings.h"
 #include "TempFolder.h"
 #include "Text.h"
@@ -254,7 +255,11 @@ TEST_F(FileLayoutTest, ASaveThatCannotMakeItsFolderFailsAndNoProgramFolderIsMade
     const FileLayout installed = FindFileLayout(Dir("prefix/bin"), Environment(), ReadOnly);
     SharedState state;
     LoadTopScores(state, installed);
-    EXPECT_EQ(SaveOnQuit(state, installed, store).topScores.outcome, SaveOutcome::Failed);
+    state.TopScoresCleared = true;  // something to save
+    const SaveResult saved = SaveOnQuit(state, installed, store).topScores;
+    EXPECT_EQ(saved.outcome, SaveOutcome::Failed);
+    // the folder that could not be made is the reason, not what the save met after it
+    EXPECT_EQ(saved.error, std::errc::not_a_directory);
 
     const FileLayout portable = FileLayout::Portable(Dir("gone"));
     LoadTopScores(state, portable);

@@ -348,6 +348,15 @@ TEST_F(PackFileTest, APackGoneSinceIndexingFetchesAnEmptyRecord) {
     EXPECT_EQ(Fetch(1), "");
 }
 
+TEST_F(PackFileTest, APackCutShortSinceIndexingFetchesTheDamagedPackNotice) {
+    // Fault guarded: a pack truncated to its header line while playing gave an empty board with
+    // no word said.
+    folder.WritePack("PuzzlePack01.dat", {"Quorix v1.2 Puzzle File", "03Sa,Sbc,Sd,", "03Se,Sfg,Sh,"});
+    Index();
+    std::filesystem::resize_file(folder.file("PuzzlePack01.dat"), std::string("Quorix v1.2 Puzzle File\r\n").size());
+    EXPECT_EQ(Fetch(1), FallbackRecord);
+}
+
 TEST_F(PackFileTest, APuzzleNumberOutsideTheIndexFetchesNothing) {
     // Fault guarded: a negative puzzle number from an edited setting read before the index.
     folder.WritePack("PuzzlePack01.dat", {"Quorix v1.2 Puzzle File", "03Sa,Sbc,Sd,", "03Se,Sfg,Sh,"});

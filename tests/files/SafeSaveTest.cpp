@@ -11,11 +11,16 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <utime.h>
+#include <grp.h>
 
 #include "ChildProcess.h"
 #include "FameEntry.h"
 #include "TempFolder.h"
 #include "Text.h"
+#include "FileLayout.h"
+#include "Session.h"
+#include "Settings.h"
+#include "SettingsFileStore.h"
 #include "TopScores.h"
 
 namespace quorix {
@@ -195,6 +200,8 @@ TEST_F(SafeSaveTest, WhatStandsAtTheLockNamesIsNeitherWaitedOnNorFollowed) {
         EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
         EXPECT_EQ(folder.Read("TopScores.ini").substr(0, 7), c.outcome == SaveOutcome::Saved ? "250~Ann" : "0~Get Y");
         EXPECT_EQ(elsewhere.Read("bashrc"), "precious\n");
+        // what could not serve was replaced by a lock file, never used as one
+        if (c.outcome == SaveOutcome::Saved) EXPECT_TRUE(S_ISREG(ModeOf(lock)));
     }
 }
 
@@ -219,6 +226,19 @@ TEST_F(SafeSaveTest, ALockFileLeftByAnotherUserOrAKilledGameDoesNotHoldUpTheSave
         }, 20, true);
         EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
     }
+}
+
+TEST_F(SafeSaveTest, ALockFileIsOneEveryPlayerMayOpenWhateverTheUmask) {
+    // Fault guarded: a lock file made under the player's umask 077 shut every other player of
+    // a shared folder out of every save.
+    const mode_t mask = ::umask(077);
+    Load();
+    Enter(state, 250, "Ann");
+    const SaveOutcome saved = SaveTopScores(state).outcome;
+    ::umask(mask);
+    ASSERT_EQ(saved, SaveOutcome::Saved);
+    EXPECT_EQ(ModeOf(folder.file("TopScores.ini.lock")) & 07777, 0644u);
+    EXPECT_EQ(ModeOf(Scores()) & 07777, 0600u);  // the table itself is the player's business
 }
 
 TEST_F(SafeSaveTest, ALockDiesWithTheGameThatHeldIt) {
@@ -364,6 +384,7 @@ TEST_F(SafeSaveTest, TheSaveKeepsTheFilesPermissionBitsAndNoOthers) {
     const mode_t mask = ::umask(027);
     state = SharedState{};
     Load();
+    Enter(state, 250, "Ann");
     EXPECT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
     ::umask(mask);
     EXPECT_EQ(ModeOf(Scores()) & 07777, 0640u);
@@ -401,29 +422,56 @@ TEST_F(SafeSaveTest, AWriteProtectedFileIsReadToldAndLeftAlone) {
     EXPECT_EQ(folder.Read("TopScores.ini"), "300~Ann\r\n");
 }
 
-TEST_F(SafeSaveTest, TemporaryFilesOfKilledSavesAreCleared) {
-    // Fault guarded: kill -9 during a save left TopScores.ini.XXXXXX files for ever.
+TEST_F(SafeSaveTest, OnlyTheTemporaryFilesOfKilledSavesAreCleared) {
+    // Fault guarded: every save removed any NAME. + six letters or digits older than a minute as
+    // a leftover of its own: the player's TopScores.ini.backup, Quorix.conf.201906 and, through
+    // quorix-pack encode, PuzzlePackMine.dat.orig01 were deleted. Before that, kill -9 during a
+    // save left its temporary file for ever.
     const auto ago = [](const std::string& path, int seconds) {
         const timespec when[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
         ::utimensat(AT_FDCWD, path.c_str(), when, AT_SYMLINK_NOFOLLOW);
     };
-    folder.Write("TopScores.ini.Ab12Cd", "left by a killed save");
-    ago(folder.file("TopScores.ini.Ab12Cd"), 120);
-    folder.Write("TopScores.ini.Young1", "a save in progress");
-    folder.Write("TopScores.ini.Other1", "another player's");
-    ago(folder.file("TopScores.ini.Other1"), 120);
-    testing::GiveToPlainUser(folder.file("TopScores.ini.Other1"));
-    folder.Write("TopScores.ini.bak", "not of that pattern");
-    ago(folder.file("TopScores.ini.bak"), 120);
-    std::filesystem::create_symlink(elsewhere.file("kept"), folder.file("TopScores.ini.Link12"));
+    std::vector<std::string> kept{"PuzzlePackMine.dat", "Quorix.conf", "Quorix.conf.lock", "TopScores.ini",
+                                  "TopScores.ini.lock"};
+    for (const std::string file : {"TopScores.ini", "Quorix.conf", "PuzzlePackMine.dat"}) {
+        for (const std::string suffix : {".backup", ".201906", ".orig01"}) {
+            folder.Write(file + suffix, "the player's own");
+            ago(folder.file(file + suffix), 600);
+            kept.push_back(file + suffix);
+        }
+        const std::string temporary = NameOf(TemporaryPrefix(folder.file(file)));
+        folder.Write(temporary + "Ab12Cd", "left by a killed save");
+        ago(folder.file(temporary + "Ab12Cd"), 120);
+        folder.Write(temporary + "Young1", "a save in progress");
+        kept.push_back(temporary + "Young1");
+    }
+    const std::string temporary = NameOf(TemporaryPrefix(Scores()));
+    std::filesystem::create_symlink(elsewhere.file("kept"), folder.file(temporary + "Link12"));
     elsewhere.Write("kept", "kept");
-    Load();
-    Enter(state, 250, "Ann");
-    ASSERT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
-    std::vector<std::string> expected{"TopScores.ini", "TopScores.ini.Link12", "TopScores.ini.Young1",
-                                      "TopScores.ini.bak", "TopScores.ini.lock"};
-    if (testing::RunningAsRoot()) expected.insert(expected.begin() + 2, "TopScores.ini.Other1");
-    EXPECT_EQ(Names(folder.path()), expected);
+    kept.push_back(temporary + "Link12");
+    for (const auto& name : Names(folder.path())) testing::GiveToPlainUser(folder.file(name));
+    testing::GiveToPlainUser(folder.path());
+    if (testing::RunningAsRoot()) {
+        ::lchown(folder.file(temporary + "Link12").c_str(), testing::kPlainUser, testing::kPlainUser);
+        // another player's leftover is theirs to clear
+        folder.Write(temporary + "Other1", "another player's");
+        ago(folder.file(temporary + "Other1"), 120);
+        kept.push_back(temporary + "Other1");
+    }
+    const ChildOutcome outcome = RunInChild([&] {
+        SharedState child;
+        LoadTopScores(child, FileLayout::Portable(folder.path()));
+        Enter(child, 250, "Ann");
+        if (SaveTopScores(child).outcome != SaveOutcome::Saved) return 1;
+        SettingsFileStore settings(folder.file("Quorix.conf"));
+        StoreSetting(settings, "Quorix", "Options", "sn");
+        if (settings.Sync().outcome != SaveOutcome::Saved) return 2;
+        // how quorix-pack encode writes a pack
+        return WriteFileWhole(folder.file("PuzzlePackMine.dat"), "pack", std::nullopt) ? 3 : 0;
+    }, 20, true);
+    EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(Names(folder.path()), kept);
     EXPECT_EQ(elsewhere.Read("kept"), "kept");
 }
 
@@ -431,7 +479,7 @@ TEST_F(SafeSaveTest, ASaveBeyondTheFileSizeLimitFailsAndLeavesTheOldFileAlone) {
     // Fault guarded: the file-size signal ended the game in the middle of its save.
     folder.Write("TopScores.ini", "300~Ann\r\n");
     const ChildOutcome outcome = RunInChild([&] {
-        IgnoreFileSizeSignal();
+        IgnoreWriteSignals();
         const rlimit limit{16, 16};  // the table is 41 bytes: its first bytes fit, the rest does not
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
         SharedState child;
@@ -470,7 +518,7 @@ TEST(WriteFileWholeTest, AWriteThatCannotFinishReportsWhyAndLeavesTheOldFileWhol
     // past the file-size limit, though the first bytes fit
     folder.Write("TopScores.ini", old);
     const ChildOutcome limited = RunInChild([&] {
-        IgnoreFileSizeSignal();
+        IgnoreWriteSignals();
         const rlimit limit{4096, 4096};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
         return WriteFileWhole(path, large, std::nullopt) == std::errc::file_too_large ? 0 : 2;
@@ -591,6 +639,238 @@ TEST(TwoGamesTest, QuittingTogetherKeepsBothEntriesAndEveryReadSeesAWholeFile) {
     const ChildOutcome read = testing::WaitForChild(reader);
     EXPECT_TRUE(read.Succeeded()) << read.exitCode << " broken reads, signal " << read.signal;
     EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"TopScores.ini", "TopScores.ini.lock"}));
+}
+
+// Runs `body` as `uid`, whose groups are `gid` and `shared`: two players of one group.
+ChildOutcome RunAs(uid_t uid, gid_t gid, gid_t shared, const std::function<int()>& body) {
+    return RunInChild([&] {
+        const gid_t groups[] = {gid, shared};
+        if (::setgroups(2, groups) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) return 99;
+        return body();
+    });
+}
+
+TEST_F(SafeSaveTest, ASaveKeepsTheOwnerAndGroupOfTheFileItReplaces) {
+    // Fault guarded: a save replaced the file with one owned by the saver. In a shared folder
+    // (root:games 0775, TopScores.ini root:games 0664) one player's Quit made the file theirs and
+    // every other player of the group was then told "write-protected"; root saving in a
+    // player's folder locked the player out.
+    if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to make two players of one group";
+    constexpr gid_t kGames = 64000;
+    constexpr uid_t kAnn = 64010, kBo = 64011;
+    ASSERT_EQ(::chown(folder.path().c_str(), 0, kGames), 0);
+    ::chmod(folder.path().c_str(), 0775);
+    folder.Write("TopScores.ini", kFreeFile);
+    ASSERT_EQ(::chown(Scores().c_str(), 0, kGames), 0);
+    ::chmod(Scores().c_str(), 0664);
+    for (const auto& player : {std::pair{kAnn, 250}, std::pair{kBo, 300}}) {
+        const uid_t uid = player.first;
+        const int score = player.second;
+        SCOPED_TRACE(uid);
+        const ChildOutcome outcome = RunAs(uid, uid, kGames, [&] {
+            SharedState child;
+            LoadTopScores(child, FileLayout::Portable(folder.path()));
+            if (child.TopScoresWriteProtected) return 1;
+            Enter(child, score, "P" + std::to_string(uid));
+            return SaveTopScores(child).outcome == SaveOutcome::Saved ? 0 : 2;
+        });
+        EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+        struct stat info {};
+        ASSERT_EQ(::lstat(Scores().c_str(), &info), 0);
+        EXPECT_EQ(info.st_gid, kGames);  // a player may keep the group, not give the file to root
+        EXPECT_EQ(info.st_mode & 07777, 0664u);
+    }
+    EXPECT_EQ(folder.Read("TopScores.ini").substr(0, 22), "300~P64011\r\n250~P64010");
+
+    // root keeps the owner and group a player's file had
+    ASSERT_EQ(::chown(Scores().c_str(), testing::kPlainUser, testing::kPlainUser), 0);
+    state = SharedState{};
+    Load();
+    Enter(state, 400, "Root");
+    ASSERT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
+    struct stat info {};
+    ASSERT_EQ(::lstat(Scores().c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, testing::kPlainUser);
+    EXPECT_EQ(info.st_gid, testing::kPlainUser);
+}
+
+TEST_F(SafeSaveTest, AQuitWithNothingToSaveWritesNothing) {
+    // Fault guarded: every Quit replaced TopScores.ini (a new inode and time) though no entry was
+    // made and nothing was cleared, and made the file when it was missing.
+    for (const bool plainUser : {false, true}) {
+        SCOPED_TRACE(plainUser ? "plain user" : "this user");
+        for (const auto& name : Names(folder.path())) std::filesystem::remove(folder.file(name));
+        folder.Write("TopScores.ini", kFreeFile);
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ::utimensat(AT_FDCWD, Scores().c_str(), old, 0);
+        testing::GiveToPlainUser(folder.path());
+        testing::GiveToPlainUser(Scores());
+        struct stat before {};
+        ::lstat(Scores().c_str(), &before);
+        const ChildOutcome outcome = RunInChild([&] {
+            SharedState child;
+            const FileLayout layout = FileLayout::Portable(folder.path());
+            LoadTopScores(child, layout);
+            MemorySettingsStore store;
+            if (SaveOnQuit(child, layout, store).topScores.outcome != SaveOutcome::Saved) return 1;
+            // a clear of a table that is clear already changes nothing either
+            ClearTopScores(child);
+            if (SaveTopScoresNow(child, layout).outcome != SaveOutcome::Saved) return 2;
+            std::filesystem::remove(folder.file("TopScores.ini"));
+            SharedState fresh;
+            LoadTopScores(fresh, layout);
+            return SaveOnQuit(fresh, layout, store).topScores.outcome == SaveOutcome::Saved ? 0 : 3;
+        }, 10, plainUser);
+        EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+        // only what was checked between the two saves: the file as it stood, then nothing
+        EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"TopScores.ini.lock"});
+    }
+    // the first two saves left the file as it was: same inode, same time
+    folder.Write("TopScores.ini", kFreeFile);
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, Scores().c_str(), old, 0);
+    struct stat before {}, after {};
+    ::lstat(Scores().c_str(), &before);
+    Load();
+    MemorySettingsStore store;
+    ASSERT_EQ(SaveOnQuit(state, FileLayout::Portable(folder.path()), store).topScores.outcome, SaveOutcome::Saved);
+    ClearTopScores(state);
+    ASSERT_EQ(SaveTopScores(state).outcome, SaveOutcome::Saved);
+    ::lstat(Scores().c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+}
+
+TEST_F(SafeSaveTest, ALockFileAnotherPlayerHoldsIsNeverReplaced) {
+    // Fault guarded: a lock file the player could not open (another user's 0600 one in a shared
+    // folder) was renamed over while its owner's game held it: both games were then inside.
+    if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to hold a lock as another user";
+    // a folder the group shares: without the sticky bit, anyone may rename over anything in it
+    ::chmod(folder.path().c_str(), 0777);
+    folder.Write("TopScores.ini", kFreeFile);
+    ::chmod(Scores().c_str(), 0666);
+    const std::string lock = folder.file("TopScores.ini.lock");
+    FileLock held;  // root's game, inside its save
+    ASSERT_EQ(held.Take(lock), std::error_code());
+    ::chmod(lock.c_str(), 0600);
+    struct stat before {};
+    ::lstat(lock.c_str(), &before);
+    const ChildOutcome outcome = RunInChild([&] {
+        SharedState child;
+        LoadTopScores(child, FileLayout::Portable(folder.path()));
+        Enter(child, 250, "Ann");
+        const SaveResult saved = SaveTopScores(child);
+        return saved.outcome == SaveOutcome::Failed && saved.error == std::errc::permission_denied && saved.about == lock
+                   ? 0
+                   : 1;
+    }, 10, true);
+    EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+    struct stat after {};
+    ::lstat(lock.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(folder.Read("TopScores.ini"), kFreeFile);
+}
+
+TEST(RootWithAPlayersHomeTest, NothingOfTheirsIsFollowedMadeOrWritten) {
+    // Fault guarded: run as root with a player's HOME (su without -, sudo -E), the settings
+    // followed the player's link ~/.config/Quorix/Quorix.conf to a root-only file and rewrote it,
+    // and ~/.local, ~/.local/share were made root's 0700, shutting the player out.
+    testing::TempFolder home, rootOnly;
+    rootOnly.Write("secret", "root's own\n");
+    std::filesystem::create_directories(home.file(".config/Quorix"));
+    std::filesystem::create_symlink(rootOnly.file("secret"), home.file(".config/Quorix/Quorix.conf"));
+    std::filesystem::create_directories(home.file("prefix/share/quorix"));
+    home.WritePack("prefix/share/quorix/PuzzlePack01.dat", {"Quorix v1.2 Puzzle File", "03Sa,Sb,Sc,"});
+    std::filesystem::create_directories(home.file("prefix/bin"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path()))
+        if (!entry.is_symlink()) testing::GiveToPlainUser(entry.path());
+    testing::GiveToPlainUser(home.path());
+    if (testing::RunningAsRoot()) ::lchown(home.file(".config/Quorix/Quorix.conf").c_str(), testing::kPlainUser, testing::kPlainUser);
+
+    // the player's own game, as the plain user, saves through its own link as ever; root's does not
+    for (const bool asRoot : {true, false}) {
+        SCOPED_TRACE(asRoot ? "root" : "the player");
+        if (asRoot && !testing::RunningAsRoot()) continue;
+        if (!asRoot) {
+            // the player's own link, to a file of the player's
+            std::filesystem::remove(home.file(".config/Quorix/Quorix.conf"));
+            home.Write("mine.conf", "");
+            testing::GiveToPlainUser(home.file("mine.conf"));
+            std::filesystem::create_symlink(home.file("mine.conf"), home.file(".config/Quorix/Quorix.conf"));
+        }
+        const ChildOutcome outcome = RunInChild([&] {
+            const FileLayout layout = FindFileLayout(home.file("prefix/bin"), {home.path(), "", "", ""});
+            SettingsFileStore store(layout.SettingsPath);
+            SharedState state;
+            state.SettingsSection = "Quorix";
+            LoadSettings(state, layout, store);
+            if (static_cast<bool>(store.LeftAlone()) != asRoot || store.ReadError()) return 1;
+            if (static_cast<bool>(TopScoresLeftAlone(state, layout)) != asRoot) return 2;
+            Enter(state, 250, "Ann");
+            const QuitSave saved = SaveOnQuit(state, layout, store);
+            const SaveOutcome expected = asRoot ? SaveOutcome::Withheld : SaveOutcome::Saved;
+            if (saved.settings.outcome != expected) return 3;
+            return saved.topScores.outcome == expected ? 0 : 4;
+        }, 10, !asRoot);
+        EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+        EXPECT_EQ(std::filesystem::exists(home.file(".local")), !asRoot);
+        EXPECT_EQ(rootOnly.Read("secret"), "root's own\n");
+        if (!asRoot) EXPECT_NE(home.Read("mine.conf").find("Options=hy"), std::string::npos);
+    }
+    if (testing::RunningAsRoot()) {
+        EXPECT_EQ(AnotherUsersPlace(home.file(".config/Quorix/Quorix.conf")), MakeError(FileError::AnotherUsersPlace));
+    }
+}
+
+TEST(WriteSignalsTest, AClosedStandardErrorEndsNothing) {
+    // Fault guarded: with standard error a closed pipe, the first line told there (a failed save
+    // at a SIGTERM) ended the game with status 141 before its last save ran.
+    const ChildOutcome outcome = RunInChild([] {
+        IgnoreWriteSignals();
+        int pipe[2];
+        if (::pipe(pipe) != 0) return 1;
+        ::close(pipe[0]);
+        ::dup2(pipe[1], STDERR_FILENO);
+        std::fprintf(stderr, "quorix: told to nobody\n");
+        std::fflush(stderr);
+        return 0;
+    });
+    EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+}
+
+TEST(ReasonTest, AReadOnlyHomeOrNoHomeIsTheReasonTold) {
+    // Fault guarded: with a read-only home both messages ended "No such file or directory" (the
+    // folder's failure ignored, an errno read after another call); without HOME the settings
+    // named an empty path.
+    testing::TempFolder root;
+    const std::string home = root.file("home");
+    std::filesystem::create_directories(home + "/prefix/share/quorix");
+    root.WritePack("home/prefix/share/quorix/PuzzlePack01.dat", {"Quorix v1.2 Puzzle File", "03Sa,Sb,Sc,"});
+    std::filesystem::create_directories(home + "/prefix/bin");
+    const ChildOutcome outcome = RunInChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 && !OwnUserNamespace()) return 77;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(home.c_str(), home.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, home.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return 77;
+        const FileLayout layout = FindFileLayout(home + "/prefix/bin", {home, "", "", ""});
+        SettingsFileStore store(layout.SettingsPath);
+        SharedState state;
+        state.SettingsSection = "Quorix";
+        LoadSettings(state, layout, store);
+        state.TopScoresCleared = true;
+        const QuitSave saved = SaveOnQuit(state, layout, store);
+        if (saved.settings.error != std::errc::read_only_file_system) return 1;
+        return saved.topScores.error == std::errc::read_only_file_system ? 0 : 2;
+    });
+    if (outcome.exitCode == 77) GTEST_SKIP() << "no read-only mount can be made here";
+    EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
+
+    SettingsFileStore homeless(FindFileLayout(home + "/prefix/bin", {}).SettingsPath);
+    StoreSetting(homeless, "Quorix", "Options", "sn");
+    const SaveResult saved = homeless.Sync();
+    EXPECT_EQ(saved.outcome, SaveOutcome::Failed);
+    EXPECT_EQ(saved.error.message(), "There is no home folder");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ChildProcess.h"
 #include "FameEntry.h"
 #include "SafeSave.h"
+#include "Session.h"
 #include "Settings.h"
 #include "TempFolder.h"
 #include "TopScores.h"

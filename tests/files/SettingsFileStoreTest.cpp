@@ -91,6 +91,15 @@ TEST_F(SettingsFileStoreTest, GamesSavingInTurnKeepEachOthersValues) {
     SettingsFileStore reread(Conf());
     EXPECT_EQ(reread.Read("Quorix", "Quorix", "Options"), "sn");
     EXPECT_EQ(reread.Read("Quorix", "Quorix", "RelationMarks"), "on");
+
+    // a value saved once is not saved again: the other game's later one stays
+    StoreSetting(second, "Quorix", "Options", "hy");
+    ASSERT_EQ(second.Sync().outcome, SaveOutcome::Saved);
+    StoreSetting(first, "Quorix", "LastPuzzle", 7LL);
+    ASSERT_EQ(first.Sync().outcome, SaveOutcome::Saved);
+    SettingsFileStore last(Conf());
+    EXPECT_EQ(last.Read("Quorix", "Quorix", "Options"), "hy");
+    EXPECT_EQ(last.Read("Quorix", "Quorix", "LastPuzzle"), "7");
 }
 
 TEST_F(SettingsFileStoreTest, ALinkToARegularFileIsFollowedAndItsTargetReplacedWhole) {
@@ -186,14 +195,16 @@ TEST_F(SettingsFileStoreTest, ALinkToADeviceIsNeverFollowedIntoIt) {
 
 TEST_F(SettingsFileStoreTest, AStaleLockNeverHoldsUpTheSave) {
     // Fault guarded: a Quorix.conf.lock the player could not open (left by a run as root) froze
-    // the save for ever; an empty one left by a killed game froze it for half a minute.
+    // the save for ever; an empty one left by a killed game froze it for half a minute. One the
+    // player cannot open may be held right now: it fails the save with its reason, at once.
     struct Case {
         const char* what;
         std::string bytes;
         mode_t mode;
+        bool saved;
     } cases[] = {
-        {"left by root, not to be opened", "4242\nquorix\nhost\n", 0600},
-        {"empty, from a killed game", "", 0644},
+        {"left by root, not to be opened", "4242\nquorix\nhost\n", 0600, false},
+        {"empty, from a killed game", "", 0644, true},
     };
     std::filesystem::create_directory(folder.file("Quorix"));
     testing::GiveToPlainUser(folder.path());
@@ -203,13 +214,21 @@ TEST_F(SettingsFileStoreTest, AStaleLockNeverHoldsUpTheSave) {
         std::filesystem::remove(Conf());
         folder.Write("Quorix/Quorix.conf.lock", c.bytes);
         ::chmod(folder.file("Quorix/Quorix.conf.lock").c_str(), c.mode);
+        const bool asPlainUser = testing::RunningAsRoot() || c.saved;
+        if (!asPlainUser) continue;  // only another user leaves a lock this user cannot open
         const ChildOutcome outcome = RunInChild([&] {
             SettingsFileStore store(Conf());
             StoreThree(store);
-            return store.Sync().outcome == SaveOutcome::Saved ? 0 : 1;
+            const SaveResult saved = store.Sync();
+            if (c.saved) return saved.outcome == SaveOutcome::Saved ? 0 : 1;
+            return saved.outcome == SaveOutcome::Failed && saved.error == std::errc::permission_denied &&
+                           saved.about == Conf() + ".lock"
+                       ? 0
+                       : 2;
         }, 20, true);
         EXPECT_TRUE(outcome.Succeeded()) << outcome.exitCode << " signal " << outcome.signal;
-        EXPECT_NE(folder.Read("Quorix/Quorix.conf").find("Options=hy\n"), std::string::npos);
+        EXPECT_EQ(folder.Read("Quorix/Quorix.conf").find("Options=hy\n") != std::string::npos, c.saved);
+        EXPECT_EQ(folder.Read("Quorix/Quorix.conf.lock"), c.bytes);
     }
 }
 

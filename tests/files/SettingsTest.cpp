@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Session.h"
+
 #include "TempFolder.h"
 #include "TopScores.h"
 

@@ -86,7 +86,7 @@ TEST_F(TopScoresFileTest, ASaveWhoseWriteFailsReportsItAndKeepsTheOldFileWhole) 
     // Fault guarded: the old table was deleted before the new one was written, so a failed write lost it.
     folder.Write("TopScores.ini", "300~Ann\r\n");
     const testing::ChildOutcome outcome = testing::RunInChild([&] {
-        IgnoreFileSizeSignal();
+        IgnoreWriteSignals();
         // the lock is taken; only the new table, ten long rows, is too large to be written
         const rlimit limit{256, 256};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
@@ -136,6 +136,7 @@ TEST_F(TopScoresFileTest, AFileOfExactlyTheSizeLimitIsReadAndOneByteMoreIsNot) {
 
 TEST_F(TopScoresFileTest, SavingIntoAMissingFolderFails) {
     state.TopScoresPath = folder.file("gone/TopScores.ini");
+    state.TopScoresCleared = true;
     EXPECT_EQ(SaveTopScores(state).outcome, SaveOutcome::Failed);
 }
 

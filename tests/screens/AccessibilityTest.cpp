@@ -19,6 +19,7 @@
 #include "PackFile.h"
 #include "ScreenKit.h"
 #include "ScreenTestKit.h"
+#include "Session.h"
 #include "Settings.h"
 #include "TopScores.h"
 #include "frmFame.h"

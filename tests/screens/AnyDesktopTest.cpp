@@ -21,6 +21,7 @@
 
 #include "ScreenKit.h"
 #include "ScreenTestKit.h"
+#include "Session.h"
 #include "Settings.h"
 #include "TopScores.h"
 #include "frmFame.h"

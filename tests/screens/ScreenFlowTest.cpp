@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QFileInfo>
 #include <sys/stat.h>
 #include <QLabel>
@@ -225,7 +228,8 @@ TEST_F(FlowTest, QuitFromTheGameClosesTheIntrosHelpToo) {
     EXPECT_EQ(flow->IntroHelp(), nullptr);
     EXPECT_EQ(flow->GameWindow(), nullptr);
     EXPECT_EQ(finished->count(), 1);
-    EXPECT_TRUE(folder.Exists("TopScores.ini"));
+    // nothing new for the Hall of Fame: no file is made
+    EXPECT_FALSE(folder.Exists("TopScores.ini"));
 }
 
 // A top scores file that cannot be replaced is reported, and the old one stays as it was.
@@ -378,7 +382,8 @@ TEST_F(FlowTest, ACheckpointSavesAndTheGamePlaysOn) {
     store.values.clear();
     flow->SaveCheckpoint();
     EXPECT_EQ(ReadSetting(store, "Quorix", kKeyLastPuzzle), "1");
-    EXPECT_TRUE(folder.Exists("TopScores.ini"));
+    // nothing new in the Hall of Fame: a checkpoint, like a Quit, makes no file for it
+    EXPECT_FALSE(folder.Exists("TopScores.ini"));
     EXPECT_TRUE(Game()->isVisible());
     EXPECT_EQ(finished->count(), 0);
 }
@@ -443,6 +448,76 @@ TEST_F(FlowTest, SettingsThatCannotBeSavedAreTold) {
                                        "\rThe settings file has been left as it was.\r" + folder.File("settings") +
                                        ": Not a directory");
     EXPECT_TRUE(folder.Read("TopScores.ini").contains("~Ann\r\n"));
+    EXPECT_EQ(finished->count(), 1);
+}
+
+// Locks that another game keeps: the Quit gives up on both within one short wait and tells once.
+TEST_F(FlowTest, LocksHeldElsewhereAreToldOnceAfterOneShortWait) {
+    // Fault guarded: with TopScores.ini.lock and Quorix.conf.lock held by another process, Quit
+    // froze the window 10 s per lock and told each file in a box of its own.
+    const QString iniPath = folder.File("Quorix.conf");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        FileLock scores, settings;
+        if (scores.Take(QFile::encodeName(folder.File("TopScores.ini.lock")).toStdString()) ||
+            settings.Take(QFile::encodeName(iniPath + ".lock").toStdString()))
+            ::_exit(1);
+        [[maybe_unused]] const auto written = ::write(ready[1], "x", 1);
+        ::alarm(30);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    SettingsFileStore settings(QFile::encodeName(iniPath).toStdString());
+    flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), settings, dialogs, random);
+    finished = std::make_unique<QSignalSpy>(flow.get(), &ScreenFlow::Finished);
+    flow->Start();
+    PlayGame();
+    state.TopScoresCleared = true;  // something for the Hall of Fame too
+    QElapsedTimer timer;
+    timer.start();
+    Click(Game()->cmdExit);
+    const qint64 waited = timer.elapsed();
+    DeleteClosedWindows();
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_LT(waited, 3500);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].startsWith("The settings could not be saved to\r" + iniPath)) << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.messages[0].contains("\r\rThe top scores could not be saved to\r"));
+    EXPECT_EQ(dialogs.messages[0].count("Another game kept the file locked"), 2);
+    EXPECT_FALSE(QFileInfo::exists(iniPath));
+    EXPECT_EQ(finished->count(), 1);
+}
+
+// Root with another user's home writes nothing there, and says so once, at Play Game.
+TEST_F(FlowTest, RootWithAPlayersHomeSaysOnceThatItSavesNothingThere) {
+    // Fault guarded: the settings of a game run as root with a player's HOME followed the
+    // player's link and rewrote its target, without a word.
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can be given another user's home";
+    ASSERT_TRUE(QDir(folder.File("")).mkpath("home/.config/Quorix"));
+    for (const char* part : {"home", "home/.config", "home/.config/Quorix"})
+        ASSERT_EQ(::chown(QFile::encodeName(folder.File(part)).constData(), 65534, 65534), 0);
+    const QString iniPath = folder.File("home/.config/Quorix/Quorix.conf");
+    SettingsFileStore settings(QFile::encodeName(iniPath).toStdString());
+    flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), settings, dialogs, random);
+    finished = std::make_unique<QSignalSpy>(flow.get(), &ScreenFlow::Finished);
+    flow->Start();
+    PlayGame();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "The settings will not be saved to\r" + iniPath +
+                                       "\rIt belongs to another user, and a game run as root writes nothing there");
+    SolveFirstPuzzleAs("Ann");
+    Click(Game()->cmdExit);
+    DeleteClosedWindows();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(iniPath));
+    EXPECT_TRUE(folder.Read("TopScores.ini").contains("~Ann\r\n"));  // beside the program: saved
     EXPECT_EQ(finished->count(), 1);
 }
 

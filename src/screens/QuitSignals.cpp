@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "SafeSave.h"
+
 namespace quorix {
 
 namespace {
@@ -13,6 +15,8 @@ int g_sockets[2] = {-1, -1};  // the handler writes into [0], the notifier reads
 
 void OnSignal(int number) {
     const int savedErrno = errno;
+    // a save waiting for a lock gives up at once: the game is to end now
+    EndLockWaits();
     const auto byte = static_cast<unsigned char>(number);
     // Non-blocking: when the pair is full, enough requests are already waiting.
     [[maybe_unused]] const ssize_t written = ::write(g_sockets[0], &byte, 1);
