@@ -295,6 +295,29 @@ TEST(HeldLocksTest, AQuitWaitsAboutTwoSecondsForBothFilesAndASignalEndsTheWaitAt
     EXPECT_FALSE(std::filesystem::exists(folder.file("TopScores.ini")));
 }
 
+TEST(HeldLocksTest, ASettingSavedAsItChangesWaitsOnlyBrieflyAndIsKeptForTheNextSave) {
+    // Fault guarded: the save made at each change of puzzle waited the Quit's whole budget for a
+    // held settings lock, so every move froze the window.
+    testing::TempFolder folder;
+    const std::string conf = folder.file("Quorix.conf");
+    const pid_t holder = HoldLocks({conf + ".lock"});
+    ASSERT_GT(holder, 0);
+    SharedState state;
+    state.SettingsSection = "Quorix";
+    state.CurrentPuzzle = 7;
+    SettingsFileStore store(conf);
+    const auto start = std::chrono::steady_clock::now();
+    const SaveResult saved = SaveSettingsNow(state, store);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, FileLock::kWait / 2);
+    EXPECT_EQ(saved.error, MakeError(FileError::LockTimedOut));
+    ::kill(holder, SIGKILL);
+    testing::WaitForChild(holder);
+    // what the held lock kept out reaches the file with the next save
+    EXPECT_EQ(store.Sync().outcome, SaveOutcome::Saved);
+    SettingsFileStore reread(conf);
+    EXPECT_EQ(reread.Read(kAppName, kSettingsSection, kKeyLastPuzzle), "7");
+}
+
 TEST(TwoGamesTest, SettingsSavedTogetherKeepEachOthersValuesAndEveryReadSeesAWholeFile) {
     // Fault guarded: without the settings lock, two games saving at once lost one's values.
     testing::TempFolder folder;
