@@ -4,9 +4,9 @@ Game Options names the chosen pack; the Hall of Fame tells its free rows as one;
 hint stands only where the focus enters the row; F2, F3, an empty guess and the first puzzle's end
 of the selector each say something. Keys go through the X server (xdotool), as a player's do.
 
-Run by scripts/keyboard-play.sh (mode dialogs), with a fresh Hall of Fame and the shipped packs,
-whose first puzzle begins with fast and slow."""
+Run by scripts/keyboard-play.sh (mode dialogs), with a fresh Hall of Fame and the shipped packs."""
 
+import re
 import subprocess
 import sys
 import time
@@ -116,7 +116,8 @@ def unused_letters():
 
 
 for keys, start, what, ok in [
-    (["F2"], "Line 2 of ", "F2 names the word the relation is to", lambda text: ", antonym of fast," in text),
+    (["F2"], "Line 2 of ", "F2 names the word the relation is to",
+     lambda text: re.search(r", (antonym|synonym) of [a-z][a-z' -]*,", text) is not None),
     (["F3"], "Not yet used", "F3 says the letters not yet used", lambda text: text == unused_letters()),
     (["alt+g"], "No guess", "an empty guess says so", lambda text: text == "No guess to check."),
     (["shift+Tab", "Left"], "First puzzle", "the selector's first end says so", lambda text: text == "First puzzle."),
