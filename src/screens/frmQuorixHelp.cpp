@@ -142,7 +142,7 @@ const std::array<HelpTopic, kHelpTopicCount>& HelpTopics() {
         {SUB "Screen reader keys", KeyLines(KeyPlace::ScreenReader, CR)},
         {SUB "In Your Guess", KeyLines(KeyPlace::Guess, CR)},
         {SUB "In the letter row", KeyLines(KeyPlace::LetterRow, CR)},
-        {SUB "On the puzzle selector", KeyLines(KeyPlace::Selector, CR)},
+        {SUB "Puzzle selector keys", KeyLines(KeyPlace::Selector, CR)},
     }};
     return topics;
 }
@@ -203,6 +203,8 @@ frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
     lbxTopics->setFont(tahoma9);
     lbxTopics->setSelectionMode(QAbstractItemView::SingleSelection);
     lbxTopics->setSortingEnabled(false);
+    // every title fits beside the vertical bar; a horizontal bar would only cover the last row
+    lbxTopics->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     KeepDescenders(lbxTopics);
     PlaceTwips(lbxTopics, 360, 360, 2295, 4050);
     // A click and an arrow key both end up here, as does selecting an entry from code.

@@ -24,7 +24,7 @@ const QStringList kTitles = {
     " Hints for Success", " More Puzzles Packs",     " Loading Puzzle Packs",
     // after the others: the keys, from the game's table of keys
     " Keys and screen readers", "     Game window keys", "     Screen reader keys", "     In Your Guess",
-    "     In the letter row", "     On the puzzle selector",
+    "     In the letter row", "     Puzzle selector keys",
 };
 
 class HelpTest : public ::testing::Test {
