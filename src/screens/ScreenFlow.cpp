@@ -158,6 +158,7 @@ void ScreenFlow::PlayGame() {
     connect(game, &frmQuorix::HelpOpening, this, [this] {
         if (introHelp_) introHelp_->close();
     });
+    StartProgress(game);
     CentreOn(game, nullptr);
     game->show();
     game->activateWindow();
@@ -190,6 +191,7 @@ void ScreenFlow::SaveOnQuitAndTell() {
                         QStringLiteral("\rThe settings file has been left as it was.\r") + Reason(saved.settings));
     }
     if (saved.topScores.outcome == SaveOutcome::Failed) Tell(game_, TopScoresNotSaved(saved.topScores));
+    SaveProgressOnQuit();
 }
 
 // A failed save keeps this run's changes: Quit tries again.

@@ -5,10 +5,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "FileLayout.h"
+#include "Progress.h"
 #include "Random.h"
 #include "Settings.h"
 #include "SharedState.h"
@@ -44,6 +47,10 @@ public:
     // The Help window opened from the intro window, while it is open.
     frmQuorixHelp* IntroHelp() const;
     bool HasFinished() const { return finished_; }
+    // The player's progress, read at Play Game; none before.
+    ProgressKeeper* Progress() const { return progress_.get(); }
+    // The calendar the progress counts days by; tests fix it.
+    void SetToday(std::function<Day()> today) { today_ = std::move(today); }
 
 signals:
     // The last window has closed: the program ends.
@@ -59,6 +66,11 @@ private:
     void Tell(QWidget* over, const QString& text);
     QString TopScoresNotSaved(const SaveResult& saved) const;
     void Track(QWidget* window);
+    // In ScreenFlowProgress.cpp: read at Play Game and told once when unreadable; saved on each
+    // solve and on Quit, the puzzle in hand with it.
+    void StartProgress(frmQuorix* game);
+    void SaveProgressAtOnce();
+    void SaveProgressOnQuit();
     void WindowGone();
 
     SharedState& state_;
@@ -76,6 +88,9 @@ private:
     bool finished_ = false;
     bool ending_ = false;  // the desktop ends the game: EndSession runs until the windows are closed
     int endingRounds_ = 0;
+    std::unique_ptr<ProgressKeeper> progress_;
+    std::function<Day()> today_ = LocalToday;
+    bool progressFailureTold_ = false;  // a save on a solve that fails is told once a run
 };
 
 }  // namespace quorix::screens

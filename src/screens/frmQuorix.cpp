@@ -302,6 +302,7 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     auto* everyLine = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2), this);
     connect(everyLine, &QShortcut::activated, this, [this] { announcer_->Say(EveryLine(game_)); });
 
+    SetUpProgressControls();
     backdrop_->lower();
     CopyBoard();
 }
@@ -509,6 +510,7 @@ void frmQuorix::UpdateRelationMarks() {
 QList<QWidget*> frmQuorix::AccessibleChildren() const {
     if (destroying_) return {};
     QList<QWidget*> children{lblPuzzNum, hscrPuzz, lblScore};
+    if (lblBest->isVisibleTo(this)) children << lblBest;
     for (int n = 1; n <= kMaxLines; ++n)
         if (n <= game_.LineCount && !game_.board.WordCaption[n].empty()) children << words[n];
     children << lblLttrs;
@@ -524,7 +526,9 @@ void frmQuorix::Announce() {
     if (!pending_) return;
     const Pending pending = std::move(*pending_);
     pending_.reset();
-    announcer_->Say(Announcement(pending.Action, pending.Letter, pending.Before, game_));
+    QString text = Announcement(pending.Action, pending.Letter, pending.Before, game_);
+    if (pending.Action == PlayerAction::Move) text = WithProgressNote(text);
+    announcer_->Say(text);
 }
 
 void frmQuorix::NextPuzzle() { MoveAsDoubleClick(1); }
@@ -560,6 +564,14 @@ bool frmQuorix::OverlayToolTip(QEvent* event) {
 
 bool frmQuorix::eventFilter(QObject* watched, QEvent* event) {
     if (watched == hscrPuzz && event->type() == QEvent::FocusIn) UpdateSelectorName();
+    // The game's own keys win over the guess box's: a line edit takes Ctrl+D as Delete.
+    if (watched == txtGuess && event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_D || key->key() == Qt::Key_P)) {
+            event->ignore();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int letter = LetterIndexOf(watched);

@@ -14,8 +14,10 @@
 #include <string>
 
 #include "Accessibility.h"
+#include "DailyPuzzle.h"
 #include "FileLayout.h"
 #include "Game.h"
+#include "Progress.h"
 #include "Random.h"
 #include "SharedState.h"
 
@@ -56,12 +58,20 @@ public:
     void NextPuzzle();
     void PreviousPuzzle();
 
+    // The player's progress, kept by the flow; none in a window made without it. `today` is the
+    // calendar's, which tests fix.
+    void SetProgress(ProgressKeeper* progress, std::function<Day()> today = LocalToday);
+    // Ctrl+P: the Progress window, modal. Ctrl+D: the puzzle of the day, switching the pack to it.
+    void OpenProgress();
+    void GoToPuzzleOfTheDay();
+
     // GameHost
     void ShowMessage(const std::string& text) override;
     void Beep() override;
     std::string InputBox(const std::string& title, const std::string& prompt) override;
     void ShowFame() override;
     void RepaintNow() override;
+    void PuzzleSolved() override;
 
     QLabel* Picture1 = nullptr;
     QScrollBar* hscrPuzz = nullptr;
@@ -85,6 +95,9 @@ public:
     std::array<QLabel*, kLineSlots> words{};  // word1..word8 at [1..8]
     QLabel* lblPtr = nullptr;
     QLabel* Label4 = nullptr;
+    // "Solved before, best 257" in the free band under the buttons, shown on moving to a puzzle
+    // solved in an earlier visit.
+    QLabel* lblBest = nullptr;
 
 signals:
     void QuitRequested();
@@ -92,6 +105,8 @@ signals:
     void HelpOpening();
     // A new Hall of Fame entry or Clear Scores: the flow saves the table at once.
     void TopScoresChanged();
+    // A puzzle was solved and recorded: the flow saves the progress at once.
+    void ProgressChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -117,6 +132,10 @@ private:
     // An action remembers the game before it and, when it ends or a box opens, tells what it did.
     void Begin(PlayerAction action, char letter = 0);
     void Announce();
+    void SetUpProgressControls();
+    // The move's announcement with what the progress says of the puzzle moved to, and lblBest set.
+    QString WithProgressNote(QString text);
+    std::optional<DailyPick> TodaysPick();
 
     SharedState& state_;
     FileLayout layout_;
@@ -137,6 +156,9 @@ private:
     bool destroying_ = false;
     QList<QWidget*> spokenChildren_;
     QString selectorName_;
+    ProgressKeeper* progress_ = nullptr;
+    std::function<Day()> today_ = LocalToday;
+    std::optional<std::vector<PackSize>> shippedPacks_;  // counted once, when first asked
 
 public:
     // Set by the flow while it closes the window itself, so that the close is not the close box.
