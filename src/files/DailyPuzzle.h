@@ -1,6 +1,6 @@
 #pragma once
 // The puzzle of the day: the same for every player on a date, drawn from the shipped packs by a
-// fixed rule of the date alone.
+// fixed rule of the date alone. And the packs' sizes that it and the progress window count on.
 
 #include <optional>
 #include <string>
@@ -35,5 +35,17 @@ std::optional<DailyPick> PuzzleOfTheDay(Day day, const std::vector<PackSize>& pa
 
 // The shipped packs as the layout finds them, each with its number of puzzles (0 when missing).
 std::vector<PackSize> ShippedPackSizes(const FileLayout& layout);
+// Every pack the player can choose, by name, as Game Options lists them, with its puzzles.
+std::vector<PackSize> AllPackSizes(const FileLayout& layout);
+
+struct PackProgress {
+    std::string PackName;
+    int Puzzles = 0;
+    int Solved = 0;         // of those puzzles
+    long long MeanBest = 0;  // rounded; 0 with none solved
+};
+// Each pack of `packs` with what the book holds of it; solves of puzzles beyond its end (a pack
+// that has since shrunk) are not counted.
+std::vector<PackProgress> PackProgressOf(const ProgressBook& book, const std::vector<PackSize>& packs);
 
 }  // namespace quorix
