@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QFontMetrics>
+#include <algorithm>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -61,15 +63,19 @@ frmProgress::frmProgress(const ProgressView& view, QWidget* parent) : QDialog(pa
     InstallAccessibleInterfaces();
 
     const QStringList lines = ProgressLines(view);
+    const QFont rows = NamedFont("Tahoma", 9.75, false);
+    const QFont buttons = NamedFont("Tahoma", 8.25, false);
+    // As wide as its longest line, so that no pack name or line is ever cut.
+    const QFontMetrics metrics(rows);
+    int widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+    outerWidth_ = std::max(kOuterWidth, (widest + 8) * kTwipsPerPixel + 2 * kRowLeft + kFrameAllowanceWidthTwips);
     const int panelHeight = kRowTop - kMargin + kRowHeight * static_cast<int>(lines.size()) + 120;
     const int buttonTop = kMargin + panelHeight + 180;
-    outerWidth_ = kOuterWidth;
     outerHeight_ = buttonTop + kButtonHeight + kMargin + kFrameAllowanceHeightTwips;
     backdrop_ = SetUpWindow(this, "frmProgress", QStringLiteral("Progress"), true, outerWidth_, outerHeight_);
 
-    const QFont rows = NamedFont("Tahoma", 9.75, false);
-    const QFont buttons = NamedFont("Tahoma", 8.25, false);
-    const int panelWidth = kOuterWidth - kFrameAllowanceWidthTwips - 2 * kMargin;
+    const int panelWidth = outerWidth_ - kFrameAllowanceWidthTwips - 2 * kMargin;
 
     Label2 = MakeLabel(this, "Label2", kMargin, kMargin, panelWidth, panelHeight);
     SetOpaqueBackground(Label2, Qt::white);
@@ -85,12 +91,15 @@ frmProgress::frmProgress(const ProgressView& view, QWidget* parent) : QDialog(pa
         rows_ << row;
     }
 
-    cmdDaily = MakeButton(this, "cmdDaily", QStringLiteral("Go to the Puzzle of the &Day"), 600, buttonTop, 2700,
-                          kButtonHeight, buttons);
+    // the two buttons centred under the panel
+    const int buttonsLeft = (outerWidth_ - kFrameAllowanceWidthTwips - (2700 + 300 + 1575)) / 2;
+    cmdDaily = MakeButton(this, "cmdDaily", QStringLiteral("Go to the Puzzle of the &Day"), buttonsLeft, buttonTop,
+                          2700, kButtonHeight, buttons);
     cmdDaily->setEnabled(view.PuzzleOfTheDay.has_value());
     connect(cmdDaily, &QPushButton::clicked, this, [this] { done(kGoToPuzzleOfTheDay); });
     // Esc rejects, which closes the window as Return does.
-    cmdReturn = MakeButton(this, "cmdReturn", QStringLiteral("&Return"), 3600, buttonTop, 1575, kButtonHeight, buttons);
+    cmdReturn = MakeButton(this, "cmdReturn", QStringLiteral("&Return"), buttonsLeft + 3000, buttonTop, 1575,
+                           kButtonHeight, buttons);
     connect(cmdReturn, &QPushButton::clicked, this, &QDialog::accept);
 
     Picture1 = MakePictureBox(this, "Picture1", 1920, 2000, 1560, 585);

@@ -34,7 +34,7 @@ void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent:
 
 ProgressView AView() {
     ProgressView view;
-    view.Packs = {{"PuzzlePack01.dat", 60, 12, 231}, {"PuzzlePack Extra.dat", 5, 0, 0}};
+    view.Packs = {{"PuzzlePack01.dat", 60, 12, 231}, {"PuzzlePack Extra with a very long name indeed, longer than any line.dat", 5, 0, 0}};
     view.DayStreaks = {1, 7};
     view.PuzzleOfTheDay = DailyPick{"PuzzlePack02.dat", 3};
     view.PuzzleOfTheDaySolved = false;
@@ -44,7 +44,7 @@ ProgressView AView() {
 TEST(ProgressWindowTest, EachLineIsOneRowReadOnceInOrder) {
     ProgressView view = AView();
     EXPECT_EQ(ProgressLines(view), (QStringList{"PuzzlePack01.dat: 12 of 60 solved, mean best 231",
-                                                "PuzzlePack Extra.dat: 0 of 5 solved",
+                                                "PuzzlePack Extra with a very long name indeed, longer than any line.dat: 0 of 5 solved",
                                                 "Streak: 1 day in a row, longest 7 days",
                                                 "Puzzle of the day: Puzzle # 4 of PuzzlePack02.dat, not solved yet"}));
     view.PuzzleOfTheDaySolved = true;
@@ -68,6 +68,8 @@ TEST(ProgressWindowTest, EachLineIsOneRowReadOnceInOrder) {
         // rows stay inside the window and off each other
         EXPECT_TRUE(window.rect().contains(window.Rows()[i]->geometry()));
         if (i > 0) EXPECT_FALSE(window.Rows()[i]->geometry().intersects(window.Rows()[i - 1]->geometry()));
+        // and no line is cut: a long pack name widens the window
+        EXPECT_GE(window.Rows()[i]->width(), window.Rows()[i]->fontMetrics().horizontalAdvance(lines[i]));
     }
     QApplication::setActiveWindow(&window);
     EXPECT_TRUE(testing::AccessKeyPresses(&window, Qt::Key_D, window.cmdDaily));
