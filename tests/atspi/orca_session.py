@@ -154,6 +154,10 @@ try:
          [once("Hall of Fame entry: place 1, Ann"), once("2. Get Your Name Here")])
     step("back to the game", lambda: keys("Escape"), contains("Your Guess"))
     step("a move", lambda: keys("ctrl+Next"), contains("Puzzle 2 of"), [once("Puzzle 2 of")])
+    # Puzzle 1 was solved above: going back to it says so, once.
+    step("back to a puzzle solved before", lambda: keys("ctrl+Prior"), contains("Puzzle 1 of", "Solved before, best"),
+         [once("Solved before, best")])
+    step("on again", lambda: keys("ctrl+Next"), contains("Puzzle 2 of"), [once("Puzzle 2 of")])
     step("the selector, one step", lambda: keys("shift+Tab", "Right"), contains("Puzzle 3 of"),
          [once("Puzzle 3 of")])
     step("the selector, one more", lambda: keys("Left"), contains("Puzzle 2 of"), [once("Puzzle 2 of")])
@@ -165,6 +169,10 @@ try:
     step("a Help topic", lambda: keys("Down"), contains("The basic idea", "Each puzzle in the game"),
          [once("Each puzzle in the game")])
     step("Help closed", lambda: keys("Tab", "space"), contains("Quorix"))
+    # The Progress window is read line by line as it opens, each line once.
+    step("Progress", lambda: keys("ctrl+p"), contains("Progress", "1 of 3 solved", "Streak", "Puzzle of the day"),
+         [once("1 of 3 solved"), once("Streak"), once("Puzzle of the day")])
+    step("Progress closed", lambda: keys("Escape"), contains("Your Guess"))
     step("quit", lambda: keys("alt+q"), lambda said: game.poll() is not None, seconds=10)
 finally:
     if game.poll() is None:

@@ -144,6 +144,33 @@ TEST(DailyPuzzleTest, OneYearNeverRepeatsAPuzzleSoonerThanThePacksAllow) {
     EXPECT_FALSE(PuzzleOfTheDay(DayOf(2027, 1, 1), {{"PuzzlePack01.dat", 0}}));
 }
 
+TEST(PackProgressTest, PacksAreCountedAsTheGameFindsThemAndSolvesBeyondAPacksEndAreLeftOut) {
+    testing::TempFolder folder;
+    folder.WritePack("PuzzlePack01.dat", {"Quorix v1.2 Puzzle File", "03Sa,Sb,Sc,", "03Sd,Se,Sf,", "03Sg,Sh,Si,"});
+    folder.WritePack("PuzzlePackMine.dat", {"Quorix v1.2 Puzzle File", "03Sa,Sb,Sc,", "03Sd,Se,Sf,"});
+    folder.WritePack("PuzzlePackOne.dat", {"Quorix v1.2 Puzzle File", "03Sa,Sb,Sc,"});  // plays the fallback
+    std::filesystem::create_directory(folder.file("PuzzlePackFolder.dat"));
+    const FileLayout layout = FileLayout::Portable(folder.path());
+    const std::vector<PackSize> shipped = ShippedPackSizes(layout);
+    ASSERT_EQ(shipped.size(), 2u);
+    EXPECT_EQ(shipped[0].Puzzles, 3);
+    EXPECT_EQ(shipped[1].Puzzles, 0);  // missing
+    const std::vector<PackSize> all = AllPackSizes(layout);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1].PackName, "PuzzlePackMine.dat");
+    EXPECT_EQ(all[2].Puzzles, 0);
+
+    ProgressBook book;
+    book.Packs["PuzzlePack01.dat"][0] = {200, 1};
+    book.Packs["PuzzlePack01.dat"][2] = {251, 1};
+    book.Packs["PuzzlePack01.dat"][7] = {999, 1};  // from a longer pack of that name
+    const std::vector<PackProgress> progress = PackProgressOf(book, all);
+    EXPECT_EQ(progress[0].Solved, 2);
+    EXPECT_EQ(progress[0].MeanBest, 226);  // 225.5, rounded
+    EXPECT_EQ(progress[1].Solved, 0);
+    EXPECT_EQ(progress[1].MeanBest, 0);
+}
+
 class ProgressFileTest : public ::testing::Test {
 protected:
     std::string Path() const { return folder.file("Progress.ini"); }

@@ -181,7 +181,11 @@ TEST_F(ProgressFlowTest, QuitKeepsThePuzzleInHandAndPlayGameBringsItBack) {
     const QString score = Game()->lblScore->text();
     const QString line2 = Game()->Word(2)->text();
     ASSERT_NE(score, "Score:  200");
-    Quit();
+    // the desktop ending the game keeps it as Quit does
+    flow->EndSession();
+    DeleteClosedWindows();
+    ASSERT_TRUE(flow->HasFinished());
+    flow.reset();
 
     StartAndPlay();
     EXPECT_EQ(Game()->lblScore->text(), score);
