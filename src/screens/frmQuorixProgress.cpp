@@ -49,11 +49,13 @@ QString frmQuorix::WithProgressNote(QString text) {
     const QString note = QStringLiteral("Solved before, best %1").arg(solved->Best);
     lblBest->setText(note);
     lblBest->setAccessibleName(note);
+    // Nothing said, nothing moved (Game Options closed unchanged): the note is not news either.
+    if (text.isEmpty()) return text;
     // Told right after the puzzle's first sentence, before its lines.
     const QString sentence = note + QLatin1Char('.');
     const qsizetype end = text.indexOf(QStringLiteral(". "));
     if (text.startsWith(QStringLiteral("Puzzle")) && end >= 0) return text.insert(end + 2, sentence + QLatin1Char(' '));
-    return text.isEmpty() ? sentence : text + QLatin1Char(' ') + sentence;
+    return text + QLatin1Char(' ') + sentence;
 }
 
 void frmQuorix::PuzzleSolved() {
