@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -388,9 +389,7 @@ SaveResult ProgressKeeper::Save(std::chrono::milliseconds lockWait) {
     if (handDecided_) merged.InHand = book_.InHand;
     const std::string text = ProgressText(merged);
     // what the others saved comes into view, and nothing is written when nothing changed
-    const std::optional<PuzzleSnapshot> hand = book_.InHand;
-    book_ = merged;
-    if (handDecided_) book_.InHand = hand;
+    book_ = std::move(merged);
     if (now.status == FileRead::Read && now.bytes == text) return {SaveOutcome::Saved, {}, {}};
     const std::optional<mode_t> mode =
         now.status == FileRead::Read ? std::optional<mode_t>(now.info.st_mode) : std::nullopt;
