@@ -19,7 +19,8 @@ desktop-file-validate "data/$id.desktop"
 appstreamcli validate --pedantic --no-net --explain "data/$id.metainfo.xml"
 
 echo "== manual pages"
-for page in data/man/quorix.6 data/man/quorix-pack.1; do
+# the game's page as the build wrote it, its keys filled in
+for page in "$build/data/quorix.6" data/man/quorix-pack.1; do
   # groff's own complaints: unknown requests, bad escapes, lines it cannot fill
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || { echo "install-test: $page: $warnings" >&2; exit 1; }

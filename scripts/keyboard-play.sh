@@ -5,7 +5,8 @@
 #   scripts/keyboard-play.sh [BUILD_DIR] [row|walk] [PUZZLE] [OPTIONS] [MAX_PRESSES]
 #
 # row (the default) presses each letter by its key in the letter row; walk Tabs along the letter
-# buttons to each letter and presses Space, the only way without the row. PUZZLE (default 2)
+# buttons to each letter and presses Space, the only way without the row; dialogs plays no line but
+# checks the keys and what is said beside the letters (tests/atspi/dialog_keys.py). PUZZLE (default 2)
 # counts from 1 in PuzzlePack01.dat; its first hidden line is played. OPTIONS is the game type as
 # the settings keep it: hy (the default: Hidden, a few letters shown), hn (all hidden) or sn
 # (Scrambled). With MAX_PRESSES the run fails when the line takes more. QUORIX_DISPLAY=N uses
@@ -65,7 +66,12 @@ HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_
 pids+=($!)
 
 # Debian's own Python: pyatspi is a Debian package, not one of a virtual environment.
-if ! /usr/bin/python3 tests/atspi/keyboard_play.py "$mode" "$puzzle" "$answer" $limit; then
+if [ "$mode" = dialogs ]; then
+  check=(tests/atspi/dialog_keys.py)
+else
+  check=(tests/atspi/keyboard_play.py "$mode" "$puzzle" "$answer" $limit)
+fi
+if ! /usr/bin/python3 "${check[@]}"; then
   echo "--- game output" >&2
   cat "$work/game.log" >&2
   exit 1

@@ -11,7 +11,7 @@
 #   BUILD       the build folder (default: build)
 #   TRANSCRIPT  where to keep the spoken lines (default: only printed)
 # QUORIX_X_DISPLAY pins the X display number; otherwise the X server picks a free one.
-# The whole session is bounded (QUORIX_ORCA_TIMEOUT, default 240 seconds), and each wait in it too.
+# The whole session is bounded (QUORIX_ORCA_TIMEOUT, default 420 seconds), and each wait in it too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -20,7 +20,7 @@ transcript=${2:-}
 
 if [ -z "${QUORIX_ORCA_SESSION:-}" ]; then
   # No terminal and no input: nothing in the session may wait for either.
-  QUORIX_ORCA_SESSION=1 exec timeout -k 10 "${QUORIX_ORCA_TIMEOUT:-240}" \
+  QUORIX_ORCA_SESSION=1 exec timeout -k 10 "${QUORIX_ORCA_TIMEOUT:-420}" \
     dbus-run-session -- "$0" "$build" "$transcript" </dev/null
 fi
 
@@ -88,7 +88,9 @@ touch "$work/orca.log"
 pids+=($!)
 
 # A pack of its own, so that the script knows the answers whatever the shipped packs become.
-mkdir -p "$work/gameconfig"
+mkdir -p "$work/gameconfig/Quorix"
+# All letters hidden: no starter letters drawn at random, so the script knows which letter does what.
+printf '[Quorix]\nOptions=hn\n' >"$work/gameconfig/Quorix/Quorix.conf"
 cp "$build/bin/quorix" "$work/game/"
 printf '%s\n' "Quorix v1.2 Puzzle File" "03Snew,Aold,Ayoung," "04Shire,Afire,Ssack,Splunder," \
   "03Sdark,Alight,Aheavy," >"$work/pack.txt"

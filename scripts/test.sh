@@ -21,6 +21,9 @@ scripts/atspi-check.sh build
 echo "== a line played from the keyboard only, through a real X server"
 scripts/keyboard-play.sh build row 2 hn
 
+echo "== the keys beside the letters, and what they say, over the accessibility bus"
+scripts/keyboard-play.sh build dialogs
+
 echo "== a game played from the keyboard with a real screen reader"
 scripts/orca-session.sh build
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "KeyTable.h"
 #include "ScreenKit.h"
 #include "Text.h"
 #include "frmQuorix.h"
@@ -34,14 +35,16 @@ bool Whole(const PuzzleLine& line) { return line.Display == line.Answer; }
 
 bool Playing(const Game& game) { return game.CurrentLine >= 2 && game.CurrentLine < game.LineCount; }
 
-// The letters of the current Scrambled line that already stand in their places: the underline
-// row marks them.
+// The letters of the current Scrambled line that already stand in their places, with their
+// places counted as the player counts them, blanks and hyphens included: "c at 1, t at 3". The
+// underline row marks them.
 QString PlacedLetters(const Game& game, const PuzzleLine& line) {
     const std::string& underline = game.board.UnderlnCaption;
     QStringList placed;
     for (std::size_t p = 0; p < line.Display.size() && p < underline.size(); p += 2)
-        if (underline[p] == '_') placed << QString(QLatin1Char(line.Display[p]));
-    return placed.join(QLatin1Char(' '));
+        if (underline[p] == '_')
+            placed << QStringLiteral("%1 at %2").arg(QLatin1Char(line.Display[p])).arg(p / 2 + 1);
+    return placed.join(QStringLiteral(", "));
 }
 
 // A fixed character by its name; any other character as itself.
@@ -72,6 +75,8 @@ QString LineContent(const Game& game, int n) {
     }
     return text + HiddenPattern(display);
 }
+
+bool IsSolved(const Game& game) { return game.LineCount >= 1 && game.CurrentLine >= game.LineCount; }
 
 QString Solved(const Game& game) {
     return QStringLiteral("Puzzle solved, %1. Control+Page Down goes to the next puzzle.").arg(Score(game.PuzzleScore));
@@ -161,11 +166,41 @@ QString WhereAmI(const Game& game) {
     if (game.LineCount < 1) return Reading(game, false);
     if (!Playing(game)) return Solved(game);
     const int n = game.CurrentLine;
-    return QStringLiteral("Line %1 of %2, %3 of the line above, %4. Score %5.")
+    // The line above the current one is always solved: its word is what the relation is to.
+    const PuzzleLine& above = game.Lines[n - 1];
+    const QString to = Whole(above) ? Word(above) : QStringLiteral("the line above");
+    return QStringLiteral("Line %1 of %2, %3 of %4, %5. Score %6.")
         .arg(n)
         .arg(game.LineCount)
-        .arg(Relation(game.Lines[n]), LineContent(game, n))
+        .arg(Relation(game.Lines[n]), to, LineContent(game, n))
         .arg(game.PuzzleScore);
+}
+
+QString UnusedLetters(const Game& game) {
+    if (IsSolved(game)) return Solved(game);
+    if (!Playing(game)) return {};
+    QStringList runs;
+    const auto& shown = game.board.LetterVisible;
+    for (int k = 0; k < kLetterCount;) {
+        if (!shown[k]) {
+            ++k;
+            continue;
+        }
+        int end = k;
+        while (end + 1 < kLetterCount && shown[end + 1]) ++end;
+        const QChar first(static_cast<char16_t>('a' + k));
+        const QChar last(static_cast<char16_t>('a' + end));
+        // a run of three or more is told by its ends
+        if (end - k >= 2)
+            runs << QStringLiteral("%1 to %2").arg(first, last);
+        else if (end > k)
+            runs << first << last;
+        else
+            runs << first;
+        k = end + 1;
+    }
+    if (runs.isEmpty()) return QStringLiteral("Every letter is used.");
+    return QStringLiteral("Not yet used: %1.").arg(runs.join(QStringLiteral(", ")));
 }
 
 QString FameEntryAnnouncement(const SharedState& state, long long score) {
@@ -195,6 +230,8 @@ GameBefore Remember(const Game& game) {
 
 QString Announcement(PlayerAction action, char letter, const GameBefore& before, const Game& game) {
     const bool wasPlaying = before.CurrentLine >= 2 && before.CurrentLine < before.LineCount;
+    const bool wasSolved = before.LineCount >= 1 && before.CurrentLine >= before.LineCount;
+    static const QString kAlreadySolved = QStringLiteral("The puzzle is solved already.");
     const bool samePuzzle = before.CurrentPuzzle == game.State().CurrentPuzzle && before.LineCount == game.LineCount;
     const bool advanced = samePuzzle && game.CurrentLine != before.CurrentLine;
     const PuzzleLine* played =
@@ -218,12 +255,16 @@ QString Announcement(PlayerAction action, char letter, const GameBefore& before,
                LineContent(game, before.CurrentLine);
     }
     case PlayerAction::Guess:
+        if (wasSolved) return kAlreadySolved;
         if (!wasPlaying || !samePuzzle || played == nullptr) return {};
         if (advanced) return Finished(QStringLiteral("Right! "), *played, game);
         if (game.PuzzleScore != before.PuzzleScore)
             return QStringLiteral("Wrong guess: %1, %2").arg(FromLatin1(Trim(before.Guess)), Score(game.PuzzleScore));
-        return {};  // an empty guess does nothing
+        // the game checks nothing for an empty box
+        if (Trim(before.Guess).empty()) return QStringLiteral("No guess to check.");
+        return {};
     case PlayerAction::Reveal:
+        if (wasSolved) return kAlreadySolved;
         if (!wasPlaying || !samePuzzle || played == nullptr) return {};
         return Finished(QStringLiteral("Revealed: "), *played, game);
     case PlayerAction::Move:
@@ -335,7 +376,7 @@ public:
         case QAccessible::Name: return QStringLiteral("Puzzle %1 of %2").arg(Bar()->value() + 1).arg(Bar()->maximum() + 1);
         case QAccessible::Value: return QString::number(Bar()->value() + 1);
         case QAccessible::Description:
-            return QStringLiteral("Puzzle selector: the arrow keys go to the previous or the next puzzle");
+            return QStringLiteral("Puzzle selector. ") + FromLatin1(KeyLines(KeyPlace::Selector, " "));
         default: return QAccessibleWidget::text(t);
         }
     }
@@ -356,6 +397,9 @@ QAccessibleInterface* GameInterfaces(const QString& className, QObject* object) 
         return new AnnouncerAccessible(static_cast<Announcer*>(object));
     if (className == QLatin1String("quorix::screens::AnnouncementBar"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StatusBar);
+    // The row only holds its buttons together: a screen reader passes over it to the button.
+    if (className == QLatin1String("quorix::screens::LetterRow"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Client);
     if (className == QLatin1String("quorix::screens::frmQuorixIntro"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     // Asked for while it is still being built, before it has its name: the window is its parent.

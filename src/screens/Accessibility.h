@@ -59,9 +59,13 @@ QString HiddenPattern(std::string_view plain);
 QString PuzzleSummary(const Game& game);
 // The same with every line of the puzzle, for the player who asks.
 QString EveryLine(const Game& game);
-// Where the player is: "Line 3 of 5, antonym of the line above, 4 letters: c, 3 hidden. Score 236.",
+// Where the player is: "Line 3 of 5, antonym of hot, 4 letters: c, 3 hidden. Score 236.",
 // or that the puzzle is solved.
 QString WhereAmI(const Game& game);
+
+// The letter buttons still shown, runs of three or more by their ends:
+// "Not yet used: a to d, f, h to z."; on a solved puzzle, that it is solved.
+QString UnusedLetters(const Game& game);
 
 // The Hall of Fame row that the score just entered, as spoken.
 QString FameEntryAnnouncement(const SharedState& state, long long score);

@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QStringList>
+#include <algorithm>
 #include <utility>
 
 #include "Accessibility.h"
@@ -62,6 +63,9 @@ private:
     int visibleWidth_;
 };
 
+
+// A row nobody has taken: the name and the score a cleared table holds.
+bool IsFreeRow(const TopScoreRow& row) { return Trim(row.Name) == kFreeRowName && Trim(row.Score) == "0"; }
 
 QAccessibleInterface* FameInterfaces(const QString& className, QObject* object) {
     if (className == QLatin1String("quorix::screens::frmFame"))
@@ -154,9 +158,24 @@ void frmFame::ShowScores() {
         ranks += Trim(row.Rank) + '\r';
         names += row.Name.substr(0, kShownNameLength) + '\r';
         scores += row.Score + '\r';
-        const QString spoken =
-            ShownText(Trim(row.Rank) + ' ' + row.Name.substr(0, kShownNameLength) + ", " + row.Score + '.');
+    }
+    // The free rows at the end of the table are told as one, by the first of them.
+    freeFrom_ = kTopScoreRows;
+    while (freeFrom_ > 0 && IsFreeRow(state_.TopScoreTable[freeFrom_ - 1])) --freeFrom_;
+    for (int i = 0; i < kTopScoreRows; ++i) {
+        const TopScoreRow& row = state_.TopScoreTable[i];
+        QString spoken;
+        if (i < freeFrom_)
+            spoken = ShownText(Trim(row.Rank) + ' ' + row.Name.substr(0, kShownNameLength) + ", " + row.Score + '.');
+        else if (i == freeFrom_)
+            spoken = i + 1 == kTopScoreRows ? QStringLiteral("Place %1 is free.").arg(i + 1)
+                                           : QStringLiteral("Places %1 to %2 are free.").arg(i + 1).arg(kTopScoreRows);
         if (rows_[i]->accessibleName() != spoken) rows_[i]->setAccessibleName(spoken);
+    }
+    if (freeFrom_ != spokenFreeFrom_) {
+        spokenFreeFrom_ = freeFrom_;
+        QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
     }
     // Plain text like every label: a name typed with markup shows as typed; "&&" shows as one "&".
     lblNum->setText(ShownText(ranks));
@@ -165,7 +184,7 @@ void frmFame::ShowScores() {
 }
 
 QList<QWidget*> frmFame::AccessibleChildren() const {
-    QList<QWidget*> children(rows_.begin(), rows_.end());
+    QList<QWidget*> children(rows_.begin(), rows_.begin() + std::min(freeFrom_ + 1, kTopScoreRows));
     children << cmdClearHF << cmdReturn << announcer_->Bar();
     return children;
 }

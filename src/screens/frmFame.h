@@ -59,6 +59,8 @@ private:
     std::array<QLabel*, kTopScoreRows> rows_{};
     Announcer* announcer_ = nullptr;
     QString waitingToBeSaid_;
+    int freeFrom_ = kTopScoreRows;  // the first of the free rows that end the table
+    int spokenFreeFrom_ = kTopScoreRows;
 };
 
 }  // namespace quorix::screens

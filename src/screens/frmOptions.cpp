@@ -115,7 +115,11 @@ frmOptions::frmOptions(SharedState& state, FileLayout layout, QWidget* parent)
     for (QRadioButton* option : {optHidden, optHidden2, optScramble})
         connect(option, &QRadioButton::toggled, this, [this] { TabToChosenGameType(); });
     TabToChosenGameType();
-    // The window opens in the pack list, on the chosen pack, so that both are said as it opens.
+    // The window opens in the pack list, on the chosen pack. A screen reader tells the list as it
+    // takes the focus, but not its current entry: the description names the chosen pack.
+    const QList<QListWidgetItem*> chosen = lbxPacks->selectedItems();
+    lbxPacks->setAccessibleDescription(chosen.isEmpty() ? QStringLiteral("No pack chosen.")
+                                                        : QStringLiteral("Chosen: %1.").arg(chosen.first()->text()));
     lbxPacks->setFocus();
     TilePanel();
     // Placed now, so that the dialog does not guess the desktop's frame when it is shown.
@@ -190,15 +194,6 @@ void frmOptions::TilePanel() {
 bool frmOptions::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) TilePanel();
     return QDialog::event(event);
-}
-
-void frmOptions::keyPressEvent(QKeyEvent* event) {
-    // No button is the cancel button: Esc leaves the window open.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace quorix::screens

@@ -14,8 +14,10 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QToolTip>
+#include <algorithm>
 #include <limits>
 
+#include "LetterRow.h"
 #include "PackFile.h"
 #include "ScreenKit.h"
 #include "frmFame.h"
@@ -35,7 +37,6 @@ constexpr int kWordSpacing = 360;
 
 constexpr const char* kSynonymTip = "Synonym of the line above";
 constexpr const char* kAntonymTip = "Antonym of the line above";
-constexpr const char* kLetterRowKeys = "Type a letter to press its button. Escape goes back to Your Guess.";
 
 enum class RelationMark { None, Synonym, Antonym };
 
@@ -210,30 +211,18 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     });
     txtGuess->installEventFilter(this);
 
-    for (int k = 0; k < kLetterCount; ++k) {
-        const char letter = static_cast<char>('a' + k);
-        const std::string name = std::string("cmd") + letter;
-        // No "&": the letter buttons have no access keys.
-        QPushButton* button =
-            MakeButton(this, name.c_str(), QString(QLatin1Char(letter)), 360 + 300 * k, 4680, 300, 480, tahoma);
-        button->setAccessibleName(QStringLiteral("Letter ") + QLatin1Char(letter));
-        button->setAccessibleDescription(kLetterRowKeys);
-        // The row is one stop of the Tab chain; a click leaves the focus where it was.
-        button->setFocusPolicy(Qt::NoFocus);
-        button->installEventFilter(this);
-        connect(button, &QPushButton::clicked, this, [this, letter, button] {
-            // A used letter's button is hidden, but an assistive tool can still press it: that
-            // would score the letter twice.
-            if (!button->isVisibleTo(this)) return;
-            const bool fromRow = LetterIndexOf(QApplication::focusWidget()) >= 0;
-            Begin(PlayerAction::Letter, letter);
-            game_.LetterClick(letter);
-            if (fromRow) KeepFocusInLetterRow();
-            CopyBoard();
-            Announce();
-        });
-        cmdLetters[k] = button;
-    }
+    letterRow = new LetterRow(this);
+    cmdLetters = letterRow->Buttons();
+    connect(letterRow, &LetterRow::LetterChosen, this, [this](char letter) {
+        const bool fromRow = letterRow->HasFocus();
+        Begin(PlayerAction::Letter, letter);
+        game_.LetterClick(letter);
+        if (fromRow && letterRow->KeepFocus(game_.board.LetterVisible)) focusRequestsSeen_ = game_.board.FocusRequests;
+        CopyBoard();
+        Announce();
+    });
+    connect(letterRow, &LetterRow::Say, this, [this](const QString& text) { announcer_->Say(text); });
+    connect(letterRow, &LetterRow::EscapePressed, this, [this] { txtGuess->setFocus(Qt::OtherFocusReason); });
 
     cmdCheck = MakeButton(this, "cmdCheck", "Check &Guess", 6360, 1800, 1815, 400, tahoma);
     connect(cmdCheck, &QPushButton::clicked, this, [this] {
@@ -301,6 +290,8 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     connect(whereAmI, &QShortcut::activated, this, [this] { announcer_->Say(WhereAmI(game_)); });
     auto* everyLine = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2), this);
     connect(everyLine, &QShortcut::activated, this, [this] { announcer_->Say(EveryLine(game_)); });
+    auto* unused = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(unused, &QShortcut::activated, this, [this] { announcer_->Say(UnusedLetters(game_)); });
 
     SetUpProgressControls();
     backdrop_->lower();
@@ -315,102 +306,7 @@ QLabel* frmQuorix::Word(int n) const { return n >= 1 && n <= kMaxLines ? words[n
 
 QPushButton* frmQuorix::LetterButton(char c) const {
     const int index = LetterButtonIndex(c);
-    return index >= 0 ? cmdLetters[index] : nullptr;
-}
-
-int frmQuorix::LetterIndexOf(const QObject* object) const {
-    for (int k = 0; k < kLetterCount; ++k)
-        if (cmdLetters[k] == object) return k;
-    return -1;
-}
-
-// The one letter button that Tab stops at is a shown one, so that Tab always finds the row.
-void frmQuorix::UpdateLetterStop() {
-    if (!game_.board.LetterVisible[letterStop_]) {
-        for (int k = 0; k < kLetterCount; ++k) {
-            if (game_.board.LetterVisible[k]) {
-                letterStop_ = k;
-                break;
-            }
-        }
-    }
-    for (int k = 0; k < kLetterCount; ++k) cmdLetters[k]->setFocusPolicy(k == letterStop_ ? Qt::TabFocus : Qt::NoFocus);
-}
-
-void frmQuorix::FocusLetter(int k) {
-    letterStop_ = k;
-    UpdateLetterStop();
-    cmdLetters[k]->setFocus(Qt::TabFocusReason);
-}
-
-// A letter pressed from the row keeps the focus in the row, against the rule that sends it to the
-// guess box after every letter: a keyboard player goes on with the next letter. The focus moves
-// before the pressed button is hidden, so that it never passes through another control on the way.
-// When no letter stays shown (the puzzle is solved), the guess box takes the focus after all.
-void frmQuorix::KeepFocusInLetterRow() {
-    const int focused = LetterIndexOf(QApplication::focusWidget());
-    if (focused < 0) return;
-    const auto staysShown = [this](int k) { return game_.board.LetterVisible[k] && cmdLetters[k]->isVisibleTo(this); };
-    int target = -1;
-    if (game_.board.LetterVisible[focused]) {
-        target = focused;
-    } else {
-        for (int k = focused + 1; k < kLetterCount && target < 0; ++k)
-            if (staysShown(k)) target = k;
-        for (int k = focused - 1; k >= 0 && target < 0; --k)
-            if (staysShown(k)) target = k;
-    }
-    if (target < 0) return;
-    if (target != focused) FocusLetter(target);
-    focusRequestsSeen_ = game_.board.FocusRequests;
-}
-
-// Keys inside the letter row: a letter presses its button, the arrows, Home and End move along
-// the shown buttons, Esc goes back to the guess box. Shortcuts (Alt with a letter, Ctrl+Page Down)
-// pass on.
-bool frmQuorix::LetterRowKey(int focused, const QKeyEvent* key) {
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    const QString text = key->text();
-    if (text.size() == 1 && text[0].toLower() >= QLatin1Char('a') && text[0].toLower() <= QLatin1Char('z')) {
-        if (key->isAutoRepeat()) return true;  // a held letter is pressed once
-        const char letter = static_cast<char>(text[0].toLower().unicode());
-        QPushButton* button = LetterButton(letter);
-        if (button->isVisibleTo(this))
-            button->click();
-        else
-            announcer_->Say(QStringLiteral("%1: already used").arg(QLatin1Char(letter)));
-        return true;
-    }
-    auto shown = [this](int k) { return cmdLetters[k]->isVisibleTo(this); };
-    int target = -1;
-    switch (key->key()) {
-    case Qt::Key_Left:
-        for (int k = focused - 1; k >= 0 && target < 0; --k)
-            if (shown(k)) target = k;
-        break;
-    case Qt::Key_Right:
-        for (int k = focused + 1; k < kLetterCount && target < 0; ++k)
-            if (shown(k)) target = k;
-        break;
-    case Qt::Key_Home:
-        for (int k = 0; k < kLetterCount && target < 0; ++k)
-            if (shown(k)) target = k;
-        break;
-    case Qt::Key_End:
-        for (int k = kLetterCount - 1; k >= 0 && target < 0; --k)
-            if (shown(k)) target = k;
-        break;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        return true;  // not along the Tab chain, as a button would go
-    case Qt::Key_Escape:
-        txtGuess->setFocus(Qt::OtherFocusReason);
-        return true;
-    default:
-        return false;
-    }
-    if (target >= 0) FocusLetter(target);
-    return true;
+    return index >= 0 ? letterRow->Button(index) : nullptr;
 }
 
 void frmQuorix::CopyBoard() {
@@ -424,8 +320,17 @@ void frmQuorix::CopyBoard() {
     PlaceTwips(lblUnderln, kWordLeft, UnderlineTop(game_.CurrentLine), kWordWidth, 375);
     lblUnderln->setText(FromLatin1(board.UnderlnCaption));
 
-    for (int k = 0; k < kLetterCount; ++k) cmdLetters[k]->setVisible(board.LetterVisible[k]);
-    UpdateLetterStop();
+    letterRow->Show(board.LetterVisible);
+    const QString line = QStringLiteral("%1 %2 %3 %4 %5")
+                             .arg(state_.CurrentPuzzle)
+                             .arg(game_.CurrentLine)
+                             .arg(state_.GameType)
+                             .arg(state_.ShowStarterLetters)
+                             .arg(FromLatin1(game_.Lines[std::clamp(game_.CurrentLine, 0, kMaxLines)].Answer));
+    if (line != rowLine_) {
+        rowLine_ = line;
+        letterRow->NewLine();
+    }
     lblLttrs->setVisible(board.LttrsVisible);
     lblSolved->setVisible(board.SolvedVisible);
     lblLttrs->setText(ShownText(board.LttrsCaption));
@@ -513,8 +418,7 @@ QList<QWidget*> frmQuorix::AccessibleChildren() const {
     if (lblBest->isVisibleTo(this)) children << lblBest;
     for (int n = 1; n <= kMaxLines; ++n)
         if (n <= game_.LineCount && !game_.board.WordCaption[n].empty()) children << words[n];
-    children << lblLttrs;
-    for (QPushButton* button : cmdLetters) children << button;
+    children << lblLttrs << letterRow;
     children << lblSolved << txtGuess << cmdCheck << cmdReveal << cmdOpts << cmdFame << cmdHelp << cmdExit
              << announcer_->Bar();
     return children;
@@ -574,8 +478,6 @@ bool frmQuorix::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const int letter = LetterIndexOf(watched);
-        if (letter >= 0) return LetterRowKey(letter, key);
         // Return checks the guess; held down, it checks once, not every repeat at 50 points each.
         if (watched == txtGuess && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             if (!key->isAutoRepeat()) cmdCheck->click();
@@ -585,6 +487,20 @@ bool frmQuorix::eventFilter(QObject* watched, QEvent* event) {
     // A scroll bar's keys run against its wheel; the right arrow must mean the next puzzle.
     if (watched == hscrPuzz && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // At an end the selector does not move, and a screen reader would say nothing at all.
+        if (key->modifiers() == Qt::NoModifier) {
+            const bool atFirst = hscrPuzz->value() <= hscrPuzz->minimum();
+            const bool atLast = hscrPuzz->value() >= hscrPuzz->maximum();
+            const int k = key->key();
+            if (atLast && (k == Qt::Key_Right || k == Qt::Key_End || k == Qt::Key_PageDown)) {
+                announcer_->Say(QStringLiteral("Last puzzle."));
+                return true;
+            }
+            if (atFirst && (k == Qt::Key_Left || k == Qt::Key_Home || k == Qt::Key_PageUp)) {
+                announcer_->Say(QStringLiteral("First puzzle."));
+                return true;
+            }
+        }
         if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Right || key->key() == Qt::Key_Left)) {
             hscrPuzz->triggerAction(key->key() == Qt::Key_Right ? QAbstractSlider::SliderSingleStepAdd
                                                                 : QAbstractSlider::SliderSingleStepSub);

@@ -31,6 +31,7 @@ namespace quorix::screens {
 
 class Backdrop;
 class Dialogs;
+class LetterRow;
 
 class frmQuorix : public QWidget, public GameHost {
     Q_OBJECT
@@ -81,7 +82,8 @@ public:
     QPushButton* cmdHelp = nullptr;
     QPushButton* cmdReveal = nullptr;
     QPushButton* cmdCheck = nullptr;
-    std::array<QPushButton*, kLetterCount> cmdLetters{};  // cmda..cmdz
+    LetterRow* letterRow = nullptr;
+    std::array<QPushButton*, kLetterCount> cmdLetters{};  // cmda..cmdz, the row's buttons
     QLineEdit* txtGuess = nullptr;
     QLabel* lblUnderln = nullptr;
     QLabel* Overlay = nullptr;
@@ -122,11 +124,6 @@ private:
     void cmdHelpClick();
     void UpdateLineDescriptions();
     void UpdateSelectorName();
-    int LetterIndexOf(const QObject* object) const;  // -1 for anything but a letter button
-    void UpdateLetterStop();
-    void FocusLetter(int k);
-    void KeepFocusInLetterRow();
-    bool LetterRowKey(int focused, const QKeyEvent* key);
     void UpdateRelationMarks();
     bool OverlayToolTip(QEvent* event);
     // An action remembers the game before it and, when it ends or a box opens, tells what it did.
@@ -143,7 +140,6 @@ private:
     Game game_;
     Backdrop* backdrop_ = nullptr;
     int focusRequestsSeen_ = 0;
-    int letterStop_ = 0;  // the letter button that Tab stops at
     Announcer* announcer_ = nullptr;
     struct Pending {
         PlayerAction Action;
@@ -156,6 +152,7 @@ private:
     bool destroying_ = false;
     QList<QWidget*> spokenChildren_;
     QString selectorName_;
+    QString rowLine_;  // the line the letter row last stood for
     ProgressKeeper* progress_ = nullptr;
     std::function<Day()> today_ = LocalToday;
     std::optional<std::vector<PackSize>> shippedPacks_;  // counted once, when first asked

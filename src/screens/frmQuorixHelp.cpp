@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTextBoundaryFinder>
 
+#include "KeyTable.h"
 #include "ScreenKit.h"
 
 namespace quorix::screens {
@@ -133,6 +134,15 @@ const std::array<HelpTopic, kHelpTopicCount>& HelpTopics() {
          "Once you have downloaded a new puzzle pack, simply copy it into the same folder where the "
          "Quorix game is. "
          " You can then select the new puzzle pack via the 'Game Options' command button."},
+        {" Keys and screen readers",
+         "Every action of the game has a key. With a screen reader, each line says what it holds, and "
+         "the game says what each key did." CR CR +
+             KeyLines(KeyPlace::EveryWindow, CR)},
+        {SUB "Game window keys", KeyLines(KeyPlace::GameWindow, CR)},
+        {SUB "Screen reader keys", KeyLines(KeyPlace::ScreenReader, CR)},
+        {SUB "In Your Guess", KeyLines(KeyPlace::Guess, CR)},
+        {SUB "In the letter row", KeyLines(KeyPlace::LetterRow, CR)},
+        {SUB "On the puzzle selector", KeyLines(KeyPlace::Selector, CR)},
     }};
     return topics;
 }
@@ -197,8 +207,9 @@ frmQuorixHelp::frmQuorixHelp(QWidget* parent) : QDialog(parent) {
     // A click and an arrow key both end up here, as does selecting an entry from code.
     connect(lbxTopics, &QListWidget::itemSelectionChanged, this, [this] { TopicsClick(); });
 
-    // Not a default button: Enter closes the window only from the button itself.
-    cmdExit = MakeButton(this, "cmdExit", "Return", 3120, 4080, 4335, 375, NamedFont("MS Sans Serif", 8.25, false));
+    // Not a default button: Enter closes the window only from the button itself. Escape closes it
+    // too, as it closes every dialog of the desktop.
+    cmdExit = MakeButton(this, "cmdExit", "&Return", 3120, 4080, 4335, 375, NamedFont("MS Sans Serif", 8.25, false));
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::close);
 
     Picture1 = MakePictureBox(this, "Picture1", 6120, 1320, 1560, 585);
@@ -255,10 +266,12 @@ bool frmQuorixHelp::event(QEvent* event) {
     return QDialog::event(event);
 }
 
+// Escape is Return: the window closes, from the game window and from the intro window alike,
+// where rejecting would only hide it.
 void frmQuorixHelp::keyPressEvent(QKeyEvent* event) {
-    // Return and the close box close the window; Esc does not.
-    if (event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        cmdExit->click();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -1,5 +1,5 @@
 #pragma once
-// The Help window: 19 fixed topics on the left, the chosen topic's text on the right. The game
+// The Help window: fixed topics on the left, the chosen topic's text on the right. The game
 // window shows it modally with exec(); the intro window shows it modelessly with show(), without a
 // parent, so that it outlives the intro window when Play Game closes that one.
 
@@ -19,14 +19,14 @@ struct HelpTopic {
     const char* Title;  // the list entry: one leading blank for a main topic, five for a sub-topic
     std::string Text;   // lines separated by a lone CR
 };
-inline constexpr int kHelpTopicCount = 19;
+inline constexpr int kHelpTopicCount = 25;
 const std::array<HelpTopic, kHelpTopicCount>& HelpTopics();
 
 class frmQuorixHelp : public QDialog {
 public:
     explicit frmQuorixHelp(QWidget* parent = nullptr);
 
-    // Fills (or refills) the list with the 19 titles in order and goes back to topic 0.
+    // Fills (or refills) the list with the titles in order and goes back to topic 0.
     void FillTopics();
 
     QLabel* Picture1 = nullptr;

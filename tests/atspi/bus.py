@@ -28,3 +28,10 @@ def find(node, wanted, depth=0):
         if found is not None:
             return found
     return None
+
+
+def has_selector(frame):
+    """Whether `frame` is the game window, which the intro window, also titled Quorix, is not:
+    the game window holds the puzzle selector."""
+    return any(frame.getChildAtIndex(i) is not None and frame.getChildAtIndex(i).getRoleName() == "slider"
+               for i in range(frame.childCount))

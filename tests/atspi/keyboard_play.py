@@ -18,7 +18,7 @@ import time
 
 import pyatspi
 
-from bus import find, pump
+from bus import find, has_selector, pump
 
 TIMEOUT = 20.0
 
@@ -74,7 +74,7 @@ wait_for("active intro window", lambda: active_window_title() == "Quorix" or Non
 pump(0.3)
 key("alt+p")
 game = wait_for("active game window", lambda: find(app, lambda o: o.getRoleName() == "frame" and o.name == "Quorix"
-                                                   and o.childCount > 30 and active(o), 0))
+                                                   and has_selector(o) and active(o), 0))
 for _ in range(puzzle - 1):
     key("ctrl+Next")
 
@@ -91,7 +91,15 @@ wait_for(f"puzzle {puzzle}", lambda: find(game, on_puzzle, 0) and True or None)
 
 
 def children():
-    return [game.getChildAtIndex(i) for i in range(game.childCount)]
+    """The window's objects, the letter buttons among them in their row."""
+    found = []
+    for i in range(game.childCount):
+        child = game.getChildAtIndex(i)
+        if child is not None and child.getRoleName() == "filler":
+            found += [child.getChildAtIndex(k) for k in range(child.childCount)]
+        else:
+            found.append(child)
+    return found
 
 
 def focused():

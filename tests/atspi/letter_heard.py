@@ -6,7 +6,7 @@ import time
 
 import pyatspi
 
-from bus import find, pump
+from bus import find, has_selector, pump
 
 TIMEOUT = 20.0
 heard = []
@@ -61,7 +61,7 @@ for kind in ("object:text-changed:insert", "object:state-changed:showing",
 app = wait_for("game on the accessibility bus", application)
 press(wait_for("Play Game button", lambda: button(app, "Play Game")))
 game = wait_for("game window", lambda: find(app, lambda o: o.getRoleName() == "frame" and o.name == "Quorix"
-                                            and o.childCount > 30, 0))
+                                            and has_selector(o), 0))
 current = find(game, lambda o: o.getRoleName() == "label" and ", current line," in o.name)
 if current is None or not current.name.startswith("Line 2 of "):
     sys.exit("letter_heard: the game window marks no current line 2")

@@ -102,6 +102,7 @@ def step(name, action, until, checks=(), seconds=WAIT):
     transcript.append((name, said))
     # As it goes, so that a session stopped by its time limit still shows how far it came.
     print(f"== {name}", *[f"SPEECH OUTPUT: '{s}'" for s in said], sep="\n", flush=True)
+    write_transcript()
     if not met:
         failures.append(f"{name}: the expected speech was not heard")
     for check in (never("notification"), *checks):
@@ -109,6 +110,19 @@ def step(name, action, until, checks=(), seconds=WAIT):
         if problem:
             failures.append(f"{name}: {problem}")
     return said
+
+
+def write_transcript():
+    """The spoken lines so far, each step with the words it cost."""
+    if not TRANSCRIPT:
+        return
+    lines = []
+    for name, said in transcript:
+        words = sum(len(s.split()) for s in said)
+        lines.append(f"== {name} ({words} words)")
+        lines += [f"SPEECH OUTPUT: '{s}'" for s in said]
+    with open(TRANSCRIPT, "w", encoding="utf-8") as out:
+        out.write("\n".join(lines) + "\n")
 
 
 def once(part):
@@ -140,38 +154,71 @@ try:
          [once("Welcome to the Quorix Word Puzzle Game")])
     step("More", lambda: keys("alt+m"), contains("additional puzzle packs"), [once("additional puzzle packs")])
     step("Play Game", lambda: keys("alt+p"), contains("Puzzle 1 of", "Your Guess"), [once("Puzzle 1 of")])
-    step("where am I", lambda: keys("F2"), contains("Line 2 of"), [once("Line 2 of")])
+    step("where am I", lambda: keys("F2"), contains("Line 2 of", "antonym of new"), [once("Line 2 of")])
     step("every line", lambda: keys("shift+F2"), contains("Line 3 of"), [once("Line 2 of")])
-    # Tab goes into the letter row, where a letter's key presses its button; Esc goes back.
-    step("a letter by its key", lambda: keys("Tab", "a"), contains("a: not in the word"),
-         [once("a: not in the word")])
-    step("a wrong guess", lambda: (keys("Escape"), type_text("bad"), keys("alt+g")), contains("Wrong guess"),
+    # Tab goes into the letter row, where a letter's key presses its button; Esc goes back. The
+    # row's keys are told once, as the row is entered, and not again along it.
+    step("into the letter row", lambda: keys("Tab"), contains("Letter a"), [once("Escape: back to Your Guess")])
+    step("a letter by its key", lambda: keys("a"), contains("a: not in the word"), [once("a: not in the word")])
+    step("along the row", lambda: keys("Right"), contains("Letter c"), [never("Escape: back to Your Guess")])
+    step("the end of the row", lambda: keys("End", "Right"), contains("End of the row"), [once("End of the row")])
+    step("the letters not yet used", lambda: keys("F3"), contains("Not yet used"), [once("Not yet used")])
+    step("an empty guess", lambda: (keys("Escape"), keys("alt+g")), contains("No guess"), [once("No guess")])
+    step("a wrong guess", lambda: (type_text("bad"), keys("alt+g")), contains("Wrong guess"),
          [once("Wrong guess: bad")])
     # The wrong guess stays selected, so the next one typed replaces it.
     step("a right guess", lambda: (type_text("old"), keys("Return")),
          contains("Right! old", "Please enter your name"), [once("Right! old"), once("Please enter your name")])
-    step("the Hall of Fame entry", lambda: (type_text("Ann"), keys("Return")), contains("Hall of Fame entry", "2. Get Your Name Here"),
-         [once("Hall of Fame entry: place 1, Ann"), once("2. Get Your Name Here")])
+    # The free rows are said as one, not nine times over.
+    step("the Hall of Fame entry", lambda: (type_text("Ann"), keys("Return")),
+         contains("Hall of Fame entry", "Places 2 to 10 are free"),
+         [once("Hall of Fame entry: place 1, Ann"), once("Places 2 to 10 are free"), never("Get Your Name Here")])
+    step("Clear Scores", lambda: keys("alt+c"), contains("Clear all ten scores?"))
+    step("the scores cleared", lambda: keys("alt+y"), contains("All ten scores cleared"),
+         [once("All ten scores cleared"), never("Get Your Name Here")])
     step("back to the game", lambda: keys("Escape"), contains("Your Guess"))
+    step("a guess on a solved puzzle", lambda: keys("alt+g"), contains("solved"), [once("solved")])
+    step("a reveal on a solved puzzle", lambda: keys("alt+w"), contains("solved"), [once("solved")])
     step("a move", lambda: keys("ctrl+Next"), contains("Puzzle 2 of"), [once("Puzzle 2 of")])
     # Puzzle 1 was solved above: going back to it says so, once.
     step("back to a puzzle solved before", lambda: keys("ctrl+Prior"), contains("Puzzle 1 of", "Solved before, best"),
          [once("Solved before, best")])
     step("on again", lambda: keys("ctrl+Next"), contains("Puzzle 2 of"), [once("Puzzle 2 of")])
+    # A whole puzzle by the letter row: hire, fire, sack, plunder.
+    step("the row in a new line", lambda: keys("Tab"), contains("Letter a"), [once("Escape: back to Your Guess")])
+    step("f", lambda: keys("f"), contains("f: 1 found"))
+    step("i", lambda: keys("i"), contains("i: 1 found"))
+    step("r", lambda: keys("r"), contains("r: 1 found"))
+    step("e", lambda: keys("e"), contains("Right! fire"), [once("Right! fire")])
+    step("where am I, line 3", lambda: keys("F2"), contains("synonym of fire"), [once("Line 3 of")])
+    step("s", lambda: keys("s"), contains("s: 1 found"))
+    step("a", lambda: keys("a"), contains("a: 1 found"))
+    step("c", lambda: keys("c"), contains("c: 1 found"))
+    step("k", lambda: keys("k"), contains("Puzzle solved", "Please enter your name"), [once("Puzzle solved")])
+    step("the second entry", lambda: (type_text("Bo"), keys("Return")), contains("Hall of Fame entry", "are free"),
+         [once("Hall of Fame entry: place 1, Bo"), never("Get Your Name Here")])
+    step("back again", lambda: keys("Escape"), contains("Your Guess"))
     step("the selector, one step", lambda: keys("shift+Tab", "Right"), contains("Puzzle 3 of"),
          [once("Puzzle 3 of")])
     step("the selector, one more", lambda: keys("Left"), contains("Puzzle 2 of"), [once("Puzzle 2 of")])
     step("the selector, to the end", lambda: keys("End"), contains("Puzzle 3 of"), [once("Puzzle 3 of")])
+    step("past the end of the selector", lambda: keys("Right"), contains("Last puzzle"), [once("Last puzzle")])
     step("past the last puzzle", lambda: keys("ctrl+Next"), contains("You have completed"),
          [once("You have completed")])
     step("the notice closed", lambda: keys("Return"), contains("Puzzle"))
+    # Game Options names the chosen pack as it opens, and Escape closes it as Cancel.
+    step("Game Options", lambda: keys("alt+o"), contains("Game Options", "Chosen: PuzzlePack01.dat"),
+         [once("Chosen: PuzzlePack01.dat")])
+    step("Game Options closed by Escape", lambda: keys("Escape"), contains("Quorix"))
     step("Help", lambda: keys("alt+h"), contains("Welcome to the Quorix Game"), [once("Welcome to the Quorix Game")])
     step("a Help topic", lambda: keys("Down"), contains("The basic idea", "Each puzzle in the game"),
          [once("Each puzzle in the game")])
-    step("Help closed", lambda: keys("Tab", "space"), contains("Quorix"))
+    step("the keys topics", lambda: keys("End", "Up", "Up", "Up", "Up", "Up"), contains("Keys and screen readers"),
+         [once("Keys and screen readers")])
+    step("Help closed by Escape", lambda: keys("Escape"), contains("Quorix"))
     # The Progress window is read line by line as it opens, each line once.
-    step("Progress", lambda: keys("ctrl+p"), contains("Progress", "1 of 3 solved", "Streak", "Puzzle of the day"),
-         [once("1 of 3 solved"), once("Streak"), once("Puzzle of the day")])
+    step("Progress", lambda: keys("ctrl+p"), contains("Progress", "2 of 3 solved", "Streak", "Puzzle of the day"),
+         [once("2 of 3 solved"), once("Streak"), once("Puzzle of the day")])
     step("Progress closed", lambda: keys("Escape"), contains("Your Guess"))
     step("quit", lambda: keys("alt+q"), lambda said: game.poll() is not None, seconds=10)
 finally:
@@ -182,14 +229,7 @@ finally:
         except subprocess.TimeoutExpired:
             game.kill()
 
-lines = []
-for name, said in transcript:
-    lines.append(f"== {name}")
-    lines += [f"SPEECH OUTPUT: '{s}'" for s in said]
-text = "\n".join(lines) + "\n"
-if TRANSCRIPT:
-    with open(TRANSCRIPT, "w", encoding="utf-8") as out:
-        out.write(text)
+write_transcript()
 for failure in failures:
     print("orca_session: " + failure, file=sys.stderr)
 sys.exit(1 if failures else 0)

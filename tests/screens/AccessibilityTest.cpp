@@ -132,10 +132,9 @@ TEST_F(ScreenReaderTest, TreeReadsTheWindowTopToBottomWithoutDecorations) {
         {QAccessible::StaticText, "Line 3 of 4, antonym of the line above, 4 letters, all hidden"},
         {QAccessible::StaticText, "Line 4 of 4, synonym of the line above: small"},
         {QAccessible::StaticText, "Guess a letter..."},
-        {QAccessible::Button, "Letter a"},
+        {QAccessible::Client, ""},  // the letter row
     };
     const std::vector<std::pair<QAccessible::Role, QString>> tail = {
-        {QAccessible::Button, "Letter z"},
         {QAccessible::StaticText, "Puzzle solved!  Double-click on the playing field above to go to the next puzzle."},
         {QAccessible::EditableText, "Your Guess"},
         {QAccessible::Button, "Check Guess"},
@@ -146,9 +145,19 @@ TEST_F(ScreenReaderTest, TreeReadsTheWindowTopToBottomWithoutDecorations) {
         {QAccessible::Button, "Quit"},
         {QAccessible::StatusBar, ""},
     };
-    ASSERT_EQ(children.size(), head.size() + 24 + tail.size());
+    ASSERT_EQ(children.size(), head.size() + tail.size());
     for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(children[i], head[i]) << i;
-    for (std::size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(children[head.size() + 24 + i], tail[i]) << i;
+    for (std::size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(children[head.size() + i], tail[i]) << i;
+    // The row holds the 26 letter buttons, a to z.
+    QAccessibleInterface* row = tree->child(static_cast<int>(head.size()) - 1);
+    ASSERT_EQ(row->childCount(), kLetterCount);
+    for (int k = 0; k < kLetterCount; ++k) {
+        QAccessibleInterface* letter = row->child(k);
+        EXPECT_EQ(letter->parent(), row);
+        EXPECT_EQ(row->indexOfChild(letter), k);
+        EXPECT_EQ(letter->role(), QAccessible::Button);
+        EXPECT_EQ(letter->text(QAccessible::Name), QStringLiteral("Letter ") + QChar('a' + k));
+    }
     for (const char* decoration : {"Label1", "Label2", "Label3", "Label4", "lblPtr", "lblUnderln", "Overlay",
                                    "Picture1", "Backdrop", "word5", "word6", "word7", "word8"}) {
         SCOPED_TRACE(decoration);
@@ -157,7 +166,7 @@ TEST_F(ScreenReaderTest, TreeReadsTheWindowTopToBottomWithoutDecorations) {
         EXPECT_FALSE(objects.contains(control));
     }
     // The solved message stands in the tree only as hidden until the puzzle is solved.
-    EXPECT_TRUE(tree->child(static_cast<int>(head.size()) + 25)->state().invisible);
+    EXPECT_TRUE(tree->child(static_cast<int>(head.size()))->state().invisible);
     // A notification outside a status bar is spoken with its role before every announcement.
     QAccessibleInterface* bar = tree->child(tree->childCount() - 1);
     ASSERT_EQ(bar->childCount(), 1);
@@ -202,8 +211,11 @@ TEST_F(ScreenReaderTest, ScrambledLinesTellTheirLettersAndWhichStandInPlace) {
     Click(window->LetterButton('l'));
     const std::string after = Unspread(window->game().Lines[2].Display);
     EXPECT_EQ(after[0], 'l');
-    EXPECT_EQ(Name(window->Word(2)), scrambled + SpokenCharacters(after) + "; in place: l");
+    // "in place: l e" told the letters but not their places
+    EXPECT_EQ(Name(window->Word(2)), scrambled + SpokenCharacters(after) + "; in place: l at 1");
     EXPECT_TRUE(Said().last().startsWith("l: 1 in place, score "));
+    Click(window->LetterButton('e'));
+    EXPECT_TRUE(Name(window->Word(2)).endsWith("; in place: l at 1, e at 5"));
 }
 
 TEST_F(ScreenReaderTest, EveryActionIsAnnounced) {
@@ -219,7 +231,7 @@ TEST_F(ScreenReaderTest, EveryActionIsAnnounced) {
          {"a: 1 found, score 218. 5 letters: 1 hidden, a, 3 hidden"}},
         {"a letter not in it", [&] { Click(window->LetterButton('z')); },
          {"z: not in the word, score 206. 5 letters: 1 hidden, a, 3 hidden"}},
-        {"an empty guess does nothing", [&] { Click(window->cmdCheck); }, {}},
+        {"an empty guess", [&] { Click(window->cmdCheck); }, {"No guess to check."}},
         {"a wrong guess",
          [&] {
              Type("lorge");
@@ -239,7 +251,13 @@ TEST_F(ScreenReaderTest, EveryActionIsAnnounced) {
              Click(window->LetterButton('y'));
          },
          {"y: 1 found. Right! tiny. Puzzle solved, score 312. Control+Page Down goes to the next puzzle."}},
-        {"nothing to reveal once solved", [&] { Click(window->cmdReveal); }, {}},
+        {"nothing to reveal once solved", [&] { Click(window->cmdReveal); }, {"The puzzle is solved already."}},
+        {"nothing to guess once solved",
+         [&] {
+             Type("tiny");
+             Click(window->cmdCheck);
+         },
+         {"The puzzle is solved already."}},
         {"the next puzzle from the keyboard",
          [&] { QTest::keyClick(window.get(), Qt::Key_PageDown, Qt::ControlModifier); },
          {"Puzzle 2 of 3, 3 lines, score 200. Line 1 of 3: hot. Line 2 of 3, current line, antonym of the line "
@@ -432,18 +450,18 @@ TEST_F(ScreenReaderTest, RepeatKeyTellsTheCurrentLineItsLettersAndTheScoreFromAn
     };
     const std::vector<Step> steps = {
         {"at the start", [] {}, window->txtGuess,
-         "Line 2 of 4, synonym of the line above, 5 letters, all hidden. Score 200."},
+         "Line 2 of 4, synonym of big, 5 letters, all hidden. Score 200."},
         {"after a letter, from the selector", [&] { Click(window->LetterButton('a')); }, window->hscrPuzz,
-         "Line 2 of 4, synonym of the line above, 5 letters: 1 hidden, a, 3 hidden. Score 218."},
+         "Line 2 of 4, synonym of big, 5 letters: 1 hidden, a, 3 hidden. Score 218."},
         {"from the letter row", [] {}, window->LetterButton('b'),
-         "Line 2 of 4, synonym of the line above, 5 letters: 1 hidden, a, 3 hidden. Score 218."},
+         "Line 2 of 4, synonym of big, 5 letters: 1 hidden, a, 3 hidden. Score 218."},
         {"on the next line, from a button",
          [&] {
              Type("large");
              Click(window->cmdCheck);
              Click(window->LetterButton('t'));
          },
-         window->cmdReveal, "Line 3 of 4, antonym of the line above, 4 letters: t, 3 hidden. Score 317."},
+         window->cmdReveal, "Line 3 of 4, antonym of large, 4 letters: t, 3 hidden. Score 317."},
         {"solved", [&] { Click(window->cmdReveal); }, window->txtGuess,
          "Puzzle solved, score 254. Control+Page Down goes to the next puzzle."},
     };
@@ -460,6 +478,30 @@ TEST_F(ScreenReaderTest, RepeatKeyTellsTheCurrentLineItsLettersAndTheScoreFromAn
         QTest::keyClick(step.focus, Qt::Key_F2);
         EXPECT_EQ(Said(), QStringList({step.said}));
     }
+}
+
+// Nothing told which letters were left: a blind player had to walk the row to find out.
+TEST_F(ScreenReaderTest, F3TellsTheLettersNotYetUsed) {
+    Open();
+    QApplication::setActiveWindow(window.get());
+    const std::vector<std::pair<std::string, QString>> steps = {
+        {"", "Not yet used: a to z."},
+        {"acd", "Not yet used: b, e to z."},
+        {"xz", "Not yet used: b, e to w, y."},
+        {"bghjkmn", "Not yet used: e, f, i, l, o to w, y."},
+    };
+    for (const auto& [letters, said] : steps) {
+        SCOPED_TRACE(letters);
+        for (const char c : letters) Click(window->LetterButton(c));
+        Said();
+        QTest::keyClick(window->txtGuess, Qt::Key_F3);
+        EXPECT_EQ(Said(), QStringList({said}));
+    }
+    Click(window->cmdReveal);
+    Click(window->cmdReveal);
+    Said();
+    QTest::keyClick(window->txtGuess, Qt::Key_F3);
+    EXPECT_TRUE(Said().value(0).startsWith("Puzzle solved, score "));
 }
 
 // A used letter's hidden button, pressed by an assistive tool, scored the letter a second time.
@@ -545,6 +587,37 @@ TEST(ScreenReaderDialogs, HallOfFameIsReadOnceRowByRow) {
     state.TopScoreTable[2].Name = "Newcomer";
     fame.ShowScores();
     EXPECT_EQ(window->child(2)->text(QAccessible::Name), "3. Newcomer, 898.");
+}
+
+// Nine "Get Your Name Here, 0." rows were read out one by one, and after Clear Scores ten, twice.
+TEST(ScreenReaderDialogs, TheFreeRowsAtTheEndOfTheHallOfFameAreToldAsOne) {
+    struct Case {
+        int taken;
+        QStringList rows;
+    };
+    const std::vector<Case> cases = {
+        {1, {"1. Ann, 900.", "Places 2 to 10 are free."}},
+        {0, {"Places 1 to 10 are free."}},
+        {9, {"1. Ann, 900.", "2. Ann, 899.", "3. Ann, 898.", "4. Ann, 897.", "5. Ann, 896.", "6. Ann, 895.",
+             "7. Ann, 894.", "8. Ann, 893.", "9. Ann, 892.", "Place 10 is free."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taken);
+        SharedState state;
+        ClearTopScores(state);
+        for (int r = 0; r < c.taken; ++r) state.TopScoreTable[r] = {RankLabel(r), "Ann", std::to_string(900 - r)};
+        // a free-looking row above a taken one is a row like any other
+        if (c.taken == 9) state.TopScoreTable[4] = {RankLabel(4), std::string(kFreeRowName), "0"};
+        QStringList rows = c.rows;
+        if (c.taken == 9) rows[4] = "5. Get Your Name Here, 0.";
+        frmFame fame(state);
+        fame.show();
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fame);
+        QStringList names;
+        for (int i = 0; i < window->childCount() - 3; ++i) names << window->child(i)->text(QAccessible::Name);
+        EXPECT_EQ(names, rows);
+        EXPECT_EQ(window->child(window->childCount() - 3)->text(QAccessible::Name), "Clear Scores");
+    }
 }
 
 // A window's empty announcer, shown with its window, made the screen reader tell the whole window

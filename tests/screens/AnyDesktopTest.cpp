@@ -105,10 +105,11 @@ QPalette DarkPalette() {
 QImage FixedColours(QWidget* window) {
     QImage image = window->grab().toImage();
     QPainter painter(&image);
-    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* child : window->findChildren<QWidget*>()) {
         const bool ownBackground = qobject_cast<QPushButton*>(child) || qobject_cast<QAbstractItemView*>(child) ||
                                    qobject_cast<QLineEdit*>(child) || qobject_cast<QScrollBar*>(child);
-        if (ownBackground && child->isVisibleTo(window)) painter.fillRect(child->geometry(), Qt::magenta);
+        if (ownBackground && child->isVisibleTo(window))
+            painter.fillRect(QRect(child->mapTo(window, QPoint(0, 0)), child->size()), Qt::magenta);
     }
     return image;
 }

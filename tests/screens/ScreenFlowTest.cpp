@@ -192,7 +192,7 @@ TEST_F(FlowTest, InstructionsKeepsOneHelpWindowAndItOutlivesTheIntro) {
     Click(flow->Intro()->cmdHelp);
     EXPECT_EQ(flow->IntroHelp(), help);
     EXPECT_EQ(help->lbxTopics->currentRow(), 0);
-    EXPECT_EQ(help->lbxTopics->count(), 19);
+    EXPECT_EQ(help->lbxTopics->count(), kHelpTopicCount);
     EXPECT_EQ(state.IntroPage, 3);
 
     PlayGame();

@@ -121,6 +121,19 @@ private:
     QTemporaryDir dir_;
 };
 
+// Sets `closed` when its window gets a close event (a window only hidden gets none).
+class CloseSpy : public QObject {
+public:
+    CloseSpy(QObject* parent, bool* closed) : QObject(parent), closed_(closed) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) *closed_ = true;
+        return false;
+    }
+
+private:
+    bool* closed_;
+};
+
 template <class T>
 T* Control(const QObject* window, const char* name) {
     T* control = window->findChild<T*>(QLatin1String(name));

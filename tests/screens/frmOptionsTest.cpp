@@ -184,16 +184,16 @@ TEST_F(OptionsTest, PackFilesAreListedWhateverTheirAttributes) {
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-TEST_F(OptionsTest, ReturnPressesOnlyTheFocusedButton) {
+// Escape did nothing in Game Options: it closes the window as Cancel does, keeping every setting.
+TEST_F(OptionsTest, ReturnPressesOnlyTheFocusedButtonAndEscapeCancels) {
     auto window = Open();
     QApplication::setActiveWindow(window.get());
     QTest::mouseClick(window->optScramble, Qt::LeftButton);
-    // No default and no cancel button: Return and Esc elsewhere, and Esc on a button, press nothing.
-    for (QWidget* focus : std::initializer_list<QWidget*>{window->lbxPacks, window->optScramble, window->cmdReturn}) {
+    // No default button: Return elsewhere presses nothing.
+    for (QWidget* focus : std::initializer_list<QWidget*>{window->lbxPacks, window->optScramble}) {
         SCOPED_TRACE(focus->objectName().toStdString());
         focus->setFocus();
-        if (focus != window->cmdReturn) QTest::keyClick(focus, Qt::Key_Return);
-        QTest::keyClick(focus, Qt::Key_Escape);
+        QTest::keyClick(focus, Qt::Key_Return);
     }
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(state.GameType, kHidden);
@@ -203,6 +203,19 @@ TEST_F(OptionsTest, ReturnPressesOnlyTheFocusedButton) {
     QTest::keyClick(window->cmdReturn, Qt::Key_Return);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(state.GameType, kScrambled);
+
+    for (QWidget* focus : std::initializer_list<QWidget*>{window->lbxPacks, window->optHidden, window->cmdReturn}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        window->show();
+        QTest::mouseClick(window->optHidden, Qt::LeftButton);
+        ClickEntry(*window, 0);
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->result(), QDialog::Rejected);
+        EXPECT_EQ(state.GameType, kScrambled);
+        EXPECT_EQ(state.PackName, "PuzzlePack02.dat");
+    }
 }
 
 // The pack list had no name of its own, and Tab into the game types always landed on the first.
@@ -234,6 +247,8 @@ TEST_F(OptionsTest, OpensInTheNamedPackListOnTheChosenPackAndTabFindsTheChosenTy
         ASSERT_NE(focused, nullptr);
         EXPECT_EQ(focused->text(QAccessible::Name), c.pack);
         EXPECT_TRUE(focused->state().selected);
+        // A screen reader tells the focused list, not its current entry: the pack went unsaid.
+        EXPECT_EQ(list->text(QAccessible::Description), QStringLiteral("Chosen: %1.").arg(c.pack));
 
         QTest::keyClick(window->lbxPacks, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), c.option);

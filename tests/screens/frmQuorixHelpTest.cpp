@@ -10,6 +10,7 @@
 
 #include "ControlPlaces.h"
 #include "ScreenKit.h"
+#include "ScreenTestKit.h"
 #include "frmQuorixHelp.h"
 
 namespace quorix::screens {
@@ -21,6 +22,9 @@ const QStringList kTitles = {
     "     Reveal Word",  "     Game Options",        "     Letters a-z",         " Scoring",
     "     Exposing letters", "     Rearranging letters", "     Word guesses", "     Showing the word",
     " Hints for Success", " More Puzzles Packs",     " Loading Puzzle Packs",
+    // after the others: the keys, from the game's table of keys
+    " Keys and screen readers", "     Game window keys", "     Screen reader keys", "     In Your Guess",
+    "     In the letter row", "     On the puzzle selector",
 };
 
 class HelpTest : public ::testing::Test {
@@ -146,11 +150,16 @@ TEST_F(HelpTest, ReactivationRefillsWithoutDuplicatesAndGoesBackToTheFirstTopic)
     EXPECT_EQ(window->Label6->palette().color(QPalette::Window), QColor(255, 240, 225));
 }
 
-TEST_F(HelpTest, EscLeavesItOpenWhileReturnAndTheCloseBoxClose) {
-    QTest::keyClick(window->lbxTopics, Qt::Key_Escape);
+// Escape did nothing and said nothing: every desktop's dialogs close on it. Return has an access key.
+TEST_F(HelpTest, EscapeReturnAndTheCloseBoxCloseIt) {
     QTest::keyClick(window->lbxTopics, Qt::Key_Return);
-    QTest::keyClick(window->cmdExit, Qt::Key_Escape);
     EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(window->lbxTopics, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    EXPECT_TRUE(testing::AccessKeyPresses(window.get(), Qt::Key_R, window->cmdExit));
     QTest::mouseClick(window->cmdExit, Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
 
@@ -160,14 +169,19 @@ TEST_F(HelpTest, EscLeavesItOpenWhileReturnAndTheCloseBoxClose) {
     QTest::keyClick(window->cmdExit, Qt::Key_Return);
     EXPECT_FALSE(window->isVisible());
 
+    // Opened from the intro window it has no owner, and Escape closes it as Return does, not
+    // only hides it.
     frmQuorixHelp again;
+    bool closed = false;
+    again.installEventFilter(new testing::CloseSpy(&again, &closed));
     again.show();
-    again.close();
+    QTest::keyClick(again.lbxTopics, Qt::Key_Escape);
     EXPECT_FALSE(again.isVisible());
+    EXPECT_TRUE(closed);
 }
 
 TEST_F(HelpTest, ControlsStandInTheirPlacesFrontToBack) {
-    EXPECT_EQ(window->cmdExit->text(), "Return");
+    EXPECT_EQ(window->cmdExit->text(), "&Return");
     EXPECT_EQ(window->Label5->text(), "Version 1.3");
     EXPECT_TRUE(window->Picture1->isHidden());
     testing::ExpectControlPlaces(window.get(), {

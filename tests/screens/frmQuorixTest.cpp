@@ -21,6 +21,7 @@
 #include "ScreenTestKit.h"
 #include "Settings.h"
 #include "TopScores.h"
+#include "LetterRow.h"
 #include "frmQuorix.h"
 
 namespace quorix::screens {
@@ -269,6 +270,122 @@ TEST_F(LetterRowTest, TheRowIsOneTabStopWalkedByArrowsAndLeftByEsc) {
     EXPECT_EQ(Focus(), window->txtGuess);
     EXPECT_EQ(Score(), FromLatin1(window->game().board.ScoreCaption));
     EXPECT_EQ(VisibleLetters(), 25);
+}
+
+// A held key repeats: the repeat of the letter that finished a line pressed it again in the next.
+TEST_F(LetterRowTest, AHeldLetterKeyPressesOnce) {
+    Press(Qt::Key_Tab);
+    Letters("larg");
+    Letters("e");
+    ASSERT_EQ(window->game().CurrentLine, 3);
+    const long long score = window->game().PuzzleScore;
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"), true);
+        QApplication::sendEvent(Focus(), &held);
+    }
+    EXPECT_TRUE(window->LetterButton('e')->isVisibleTo(window.get()));
+    EXPECT_EQ(window->game().PuzzleScore, score);
+}
+
+// Ctrl or Alt with a letter that is no access key pressed that letter's button in the row.
+TEST_F(LetterRowTest, ALetterWithCtrlOrAltPressesNoLetter) {
+    Press(Qt::Key_Tab);
+    ASSERT_EQ(Focus(), window->LetterButton('a'));
+    for (const Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier}) {
+        SCOPED_TRACE(static_cast<int>(modifier));
+        // the text a keyboard sends with Alt; tests send it with every modifier
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_L, modifier, QStringLiteral("l"));
+        QApplication::sendEvent(Focus(), &key);
+        EXPECT_TRUE(window->LetterButton('l')->isVisibleTo(window.get()));
+        EXPECT_EQ(Word(2), "_ _ _ _ _ ");
+    }
+    EXPECT_EQ(Score(), "Score:  200");
+}
+
+// The row's Tab stop stayed on a letter used with the mouse: hidden, it took no focus, and Tab
+// passed the whole row by.
+TEST_F(LetterRowTest, TabFindsTheRowWhenItsStopWasUsed) {
+    Click(window->LetterButton('a'));
+    ASSERT_EQ(Focus(), window->txtGuess);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), window->LetterButton('b'));
+}
+
+// The row's 13-word hint stood on every letter button, and a screen reader read it on every
+// arrow: it stands only where the focus enters the row.
+TEST_F(LetterRowTest, TheHintIsToldOnEnteringTheRowOnly) {
+    const auto described = [this] {
+        QString letters;
+        for (QPushButton* button : window->cmdLetters)
+            if (!button->accessibleDescription().isEmpty()) letters += button->text();
+        return letters;
+    };
+    EXPECT_EQ(window->LetterButton('a')->accessibleDescription(), LetterRow::Hint());
+    EXPECT_EQ(described(), "a");
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Right);
+    Press(Qt::Key_Right);
+    EXPECT_EQ(Focus(), window->LetterButton('c'));
+    EXPECT_EQ(described(), "");
+    Press(Qt::Key_Left);
+    EXPECT_EQ(described(), "");
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(described(), "b");
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), window->LetterButton('b'));
+    EXPECT_EQ(window->LetterButton('b')->accessibleDescription(), LetterRow::Hint());
+}
+
+// Tab into the row on a new line landed where the last line had left it, on any letter.
+TEST_F(LetterRowTest, ANewLineIsEnteredOnItsFirstUnusedLetter) {
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_End);
+    Press(Qt::Key_Escape);
+    QTest::keyClicks(window->txtGuess, "large");
+    QTest::keyClick(window->txtGuess, Qt::Key_Return);
+    ASSERT_EQ(window->game().CurrentLine, 3);
+    ASSERT_EQ(Focus(), window->txtGuess);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), window->LetterButton('a'));
+
+    // and a new puzzle
+    Press(Qt::Key_End);
+    Press(Qt::Key_Escape);
+    Press(Qt::Key_PageDown, Qt::ControlModifier);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), window->LetterButton('a'));
+}
+
+// At an end of the row or of the selector a key moved nothing and said nothing.
+TEST_F(LetterRowTest, TheEndsOfTheRowAndOfTheSelectorSaySo) {
+    Click(window->LetterButton('a'));
+    Click(window->LetterButton('z'));
+    Press(Qt::Key_Tab);
+    const std::vector<std::pair<Qt::Key, QString>> moves = {
+        {Qt::Key_Left, "Start of the row."}, {Qt::Key_Home, "Start of the row."},
+        {Qt::Key_End, ""},                   {Qt::Key_Right, "End of the row."},
+        {Qt::Key_End, "End of the row."},
+    };
+    for (const auto& [key, said] : moves) {
+        SCOPED_TRACE(said.toStdString());
+        window->announcer()->Say(QStringLiteral("-"));
+        Press(key);
+        EXPECT_EQ(window->announcer()->Text(), said.isEmpty() ? QStringLiteral("-") : said);
+    }
+    EXPECT_EQ(Focus(), window->LetterButton('y'));
+
+    window->hscrPuzz->setFocus();
+    const std::vector<std::tuple<Qt::Key, QString, int>> selector = {
+        {Qt::Key_Left, "First puzzle.", 0}, {Qt::Key_Home, "First puzzle.", 0}, {Qt::Key_End, "", 2},
+        {Qt::Key_Right, "Last puzzle.", 2}, {Qt::Key_PageDown, "Last puzzle.", 2},
+    };
+    for (const auto& [key, said, value] : selector) {
+        SCOPED_TRACE(said.toStdString());
+        window->announcer()->Say(QStringLiteral("-"));
+        Press(key);
+        if (!said.isEmpty()) EXPECT_EQ(window->announcer()->Text(), said);
+        EXPECT_EQ(window->hscrPuzz->value(), value);
+    }
 }
 
 TEST_F(LetterRowTest, TheAccessKeysAndThePuzzleKeysStillWorkFromTheRow) {
@@ -667,14 +784,12 @@ TEST(GameWindowLayout, ControlsStandInTheirPlacesFrontToBack) {
             SCOPED_TRACE(letter.name);
             const auto* button = window.findChild<QWidget*>(letter.name);
             ASSERT_NE(button, nullptr);
-            EXPECT_EQ(button->geometry().topLeft(), QPoint(Px(letter.left), Px(letter.top)));
+            EXPECT_EQ(button->mapTo(&window, QPoint(0, 0)), QPoint(Px(letter.left), Px(letter.top)));
             EXPECT_EQ(button->size(), QSize(Px(letter.left + 300) - Px(letter.left), 32));
-            // Every letter button is in front of the text box and behind the command buttons.
-            EXPECT_LT(window.children().indexOf(const_cast<QWidget*>(button)),
-                      window.children().indexOf(window.cmdCheck));
-            EXPECT_GT(window.children().indexOf(const_cast<QWidget*>(button)),
-                      window.children().indexOf(window.txtGuess));
         }
+        // The row of letter buttons is in front of the text box and behind the command buttons.
+        EXPECT_LT(window.children().indexOf(window.letterRow), window.children().indexOf(window.cmdCheck));
+        EXPECT_GT(window.children().indexOf(window.letterRow), window.children().indexOf(window.txtGuess));
     }
     testing::ExpectControlPlaces(&window, labels);
     for (int n = 1; n <= kMaxLines; ++n) {
