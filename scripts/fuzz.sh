@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets in BUILD_DIR and runs each for SECONDS (30 by default), or only the
 # TARGETs named: game (the engine), pack (the pack file in the game), topscores (the Hall of
-# Fame file), settings (the stored settings), packtool (quorix-pack decode and check).
+# Fame file), settings (the stored settings), packtool (quorix-pack decode and check), progress
+# (the player's progress file).
 # Fails on any crash, hang, leak or sanitizer report, and on a broken invariant, where each
 # target compares what it fuzzes with a small model of its own. Every committed seed is run
 # alone before the fuzzing starts, so that an input that once failed fails every run.
@@ -18,12 +19,12 @@ seconds=${2:-30}
 [[ $seconds =~ ^[0-9]+$ ]] || usage
 shift $(( $# >= 2 ? 2 : 1 ))
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(game pack topscores settings packtool)
+[[ ${#targets[@]} -gt 0 ]] || targets=(game pack topscores settings packtool progress)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
-declare -A max_len=([game]=4096 [pack]=4096 [topscores]=2048 [settings]=256 [packtool]=4096)
+declare -A max_len=([game]=4096 [pack]=4096 [topscores]=2048 [settings]=256 [packtool]=4096 [progress]=4096)
 declare -A seeds=([game]=corpus [pack]=corpus-pack [topscores]=corpus-topscores [settings]=corpus-settings
-                  [packtool]=corpus-packtool)
+                  [packtool]=corpus-packtool [progress]=corpus-progress)
 for name in "${targets[@]}"; do
   [[ -n ${seeds[$name]:-} ]] || { echo "unknown fuzz target: $name" >&2; usage; }
 done

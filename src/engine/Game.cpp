@@ -229,6 +229,98 @@ void Game::OptionsClosed(bool oldGameType, bool oldShowStarterLetters, const std
 
 void Game::FocusGuess() { ++board.FocusRequests; }
 
+void Game::GoToPuzzle(const std::string& packName, int puzzle, const std::function<void()>& buildPuzzleIndex) {
+    NoticeScope scope(*this);
+    if (packName != state_.PackName) {
+        state_.PackName = packName;
+        if (buildPuzzleIndex) buildPuzzleIndex();
+        state_.CurrentPuzzle = puzzle;
+        ClampCurrentPuzzle();
+        SetUpPuzzle();
+    } else if (puzzle != state_.CurrentPuzzle) {
+        SetSelectorValue(puzzle);
+    }
+    FocusGuess();
+}
+
+// --- The puzzle in hand --------------------------------------------------------------------
+
+std::optional<PuzzleSnapshot> Game::Snapshot() const {
+    if (LineCount < 1 || LineCount > kMaxLines || lastRecordDamaged_ || CurrentLine < 2 || CurrentLine > LineCount)
+        return std::nullopt;
+    PuzzleSnapshot snapshot;
+    snapshot.PackName = state_.PackName;
+    snapshot.Puzzle = state_.CurrentPuzzle;
+    snapshot.RecordDigest = recordDigest_;
+    snapshot.GameType = state_.GameType;
+    snapshot.ShowStarterLetters = state_.ShowStarterLetters;
+    snapshot.CurrentLine = CurrentLine;
+    snapshot.PuzzleScore = PuzzleScore;
+    for (int i = 1; i <= LineCount; ++i) snapshot.Displays.push_back(Unspread(Lines[i].Display));
+    for (int k = 0; k < kLetterCount; ++k)
+        if (!board.LetterVisible[k]) snapshot.HiddenLetters += static_cast<char>('a' + k);
+    return snapshot;
+}
+
+namespace {
+
+// A display that play could have made of `answer`: hidden letters stand as "_" where the answer
+// has a letter, scrambled ones are the answer's own characters moved, the fixed ones in place.
+bool ReachableDisplay(std::string_view answer, std::string_view display, bool hidden) {
+    if (display.size() != answer.size()) return false;
+    for (std::size_t j = 0; j < answer.size(); ++j) {
+        if (IsFixedCharacter(answer[j]) && display[j] != answer[j]) return false;
+        if (hidden && display[j] != answer[j] && (display[j] != '_' || IsFixedCharacter(answer[j]))) return false;
+    }
+    if (hidden) return true;
+    std::string a(answer), d(display);
+    std::sort(a.begin(), a.end());
+    std::sort(d.begin(), d.end());
+    return a == d;
+}
+
+}  // namespace
+
+bool Game::Restore(const PuzzleSnapshot& s) {
+    if (s.PackName != state_.PackName || s.Puzzle != state_.CurrentPuzzle || s.RecordDigest != recordDigest_ ||
+        s.GameType != state_.GameType || s.ShowStarterLetters != state_.ShowStarterLetters || lastRecordDamaged_)
+        return false;
+    if (LineCount < 2 || LineCount > kMaxLines || s.CurrentLine < 2 || s.CurrentLine > LineCount ||
+        static_cast<int>(s.Displays.size()) != LineCount)
+        return false;
+    const bool hidden = state_.GameType == kHidden;
+    for (int i = 1; i <= LineCount; ++i) {
+        const std::string answer = Unspread(Lines[i].Answer);
+        const std::string& display = s.Displays[i - 1];
+        // the top and bottom lines, and every line above the current one, are whole
+        const bool whole = i == 1 || i == LineCount || i < s.CurrentLine;
+        if (whole ? display != answer : !ReachableDisplay(answer, display, hidden)) return false;
+    }
+    std::array<bool, kLetterCount> visible{};
+    visible.fill(true);
+    for (const char c : s.HiddenLetters) {
+        if (c < 'a' || c > 'z') return false;
+        visible[c - 'a'] = false;
+    }
+
+    for (int i = 1; i <= LineCount; ++i) Lines[i].Display = Spread(s.Displays[i - 1]);
+    CurrentLine = s.CurrentLine;
+    PuzzleScore = s.PuzzleScore;
+    board.GuessText.clear();
+    board.PtrColour = LineAt(CurrentLine).Relation == "A" ? kAntonymBar : kSynonymBar;
+    board.UnderlnCaption.clear();
+    if (CurrentLine == LineCount) {
+        ShowLetterButtons(false);  // solved: nothing more to score
+    } else {
+        ShowLetterButtons(true);
+        board.LetterVisible = visible;
+        // a scrambled line shows its placed letters only once one of them has been placed
+        if (!hidden && !s.HiddenLetters.empty()) ShowUnderline();
+    }
+    RefreshDisplay();
+    return true;
+}
+
 // --- Set-up ------------------------------------------------------------------------------
 
 void Game::FirstRunSetUp() {
@@ -238,6 +330,8 @@ void Game::FirstRunSetUp() {
     PuzzleScore = kStartingScore;
     random_.SeedFromClock();
     SetUpPuzzle();
+    if (resume_) resumed_ = Restore(*resume_);
+    resume_.reset();
     state_.FirstActivation = false;
 }
 
@@ -279,6 +373,7 @@ void Game::ParsePuzzleRecord() {
     LineCount = 0;
     // a record that would hang the scrambling or the starter letters, or solve itself at
     // set-up, is shown as an empty board like a vanished pack's
+    recordDigest_ = RecordDigest(record);
     lastRecordDamaged_ = !record.empty() && !RecordFaults(record, RecordRules::Playable).empty();
     if (lastRecordDamaged_) return;
     quorix::ParsePuzzleRecord(record, Lines, LineCount);
@@ -533,6 +628,7 @@ void Game::CompletePuzzle() {
     RefreshDisplay();
     host_.RepaintNow();
     ShowLetterButtons(false);
+    host_.PuzzleSolved();
     CheckHallOfFame();
 }
 

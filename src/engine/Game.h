@@ -13,6 +13,7 @@
 
 #include "Notifier.h"
 #include "PuzzleRecord.h"
+#include "PuzzleSnapshot.h"
 #include "Random.h"
 #include "SharedState.h"
 
@@ -85,6 +86,8 @@ public:
     virtual void ShowFame() = 0;
     // Copies the board onto the window and repaints it at once.
     virtual void RepaintNow() = 0;
+    // The puzzle has just been solved, before the Hall of Fame is asked: the score is final.
+    virtual void PuzzleSolved() {}
 };
 
 // The record of state.CurrentPuzzle, as FetchPuzzleRecord answers it.
@@ -111,6 +114,21 @@ public:
     void OptionsClosed(bool oldGameType, bool oldShowStarterLetters, const std::string& oldPackName,
                        const std::function<void()>& buildPuzzleIndex);
     void FocusGuess();                      // put the keyboard focus into txtGuess
+    // Goes to puzzle `puzzle` of pack `packName`, indexing that pack first (through
+    // `buildPuzzleIndex`) when it is not the current one, as a change of pack in the options does.
+    // On the puzzle already in play nothing is set up again: the player keeps what was done.
+    void GoToPuzzle(const std::string& packName, int puzzle, const std::function<void()>& buildPuzzleIndex);
+
+    // --- The puzzle in hand across runs -----------------------------------------------------
+    // What the board holds now; nullopt when no puzzle is in play (an empty or damaged board).
+    std::optional<PuzzleSnapshot> Snapshot() const;
+    // Puts a snapshot back over the puzzle just set up. Refused (false, nothing changed) unless it
+    // is of this pack, puzzle, record and options, and every line could have been reached by play.
+    bool Restore(const PuzzleSnapshot& snapshot);
+    // The first activation restores this after its set-up, when it still fits.
+    void ResumeAtFirstActivation(PuzzleSnapshot snapshot) { resume_ = std::move(snapshot); }
+    // Whether the first activation put the puzzle in hand back.
+    bool Resumed() const { return resumed_; }
 
     // --- Operations ----------------------------------------------------------------------
     void FirstRunSetUp();
@@ -180,6 +198,9 @@ private:
     int fameRowAsked_ = -1;
     std::optional<int> pendingDamagedPuzzle_;  // the puzzle number shown to the player
     bool lastRecordDamaged_ = false;
+    std::uint64_t recordDigest_ = 0;
+    std::optional<PuzzleSnapshot> resume_;
+    bool resumed_ = false;
 };
 
 // Text operations of the engine that need no game state.

@@ -9,6 +9,7 @@
 
 #include "FileAccess.h"
 #include "PackFile.h"
+#include "Progress.h"
 #include "Text.h"
 #include "TopScores.h"
 
@@ -104,6 +105,10 @@ std::string FileLayout::TopScoresPath() const {
 
 std::string FileLayout::TopScoresSeedPath() const {
     return ScoresSeedFolder.empty() ? std::string() : WithTrailingSeparator(ScoresSeedFolder) + std::string(kTopScoresFile);
+}
+
+std::string FileLayout::ProgressPath() const {
+    return ScoresFolder.empty() ? std::string() : WithTrailingSeparator(ScoresFolder) + std::string(kProgressFile);
 }
 
 std::string FileLayout::PackFolderFor(std::string_view packName) const {

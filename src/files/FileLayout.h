@@ -49,6 +49,9 @@ struct FileLayout {
     // Empty when the layout has no place for the table.
     std::string TopScoresPath() const;
     std::string TopScoresSeedPath() const;
+    // The player's progress lives beside the table, in the per-user folder or a portable copy's
+    // own; empty when there is no place for it.
+    std::string ProgressPath() const;
     // The folder that holds the pack of this file name; the first pack folder when none does, so
     // that a missing pack is missing in one definite place.
     std::string PackFolderFor(std::string_view packName) const;

@@ -172,6 +172,7 @@ void ScreenFlow::PlayGame() {
     connect(game, &frmQuorix::HelpOpening, this, [this] {
         if (introHelp_) introHelp_->close();
     });
+    StartProgress(game);
     CentreOn(game, nullptr);
     game->show();
     game->activateWindow();
@@ -198,14 +199,15 @@ QString ScreenFlow::TopScoresNotSaved(const SaveResult& saved) const {
 }
 
 void ScreenFlow::SaveOnQuitAndTell() {
-    // both files within one wait for their locks: the window answers again soon whatever holds them
-    const QuitSave saved = SaveOnQuit(state_, layout_, store_);
-    QString text;
-    if (saved.settings.outcome == SaveOutcome::Failed) text = SettingsNotSaved(saved.settings);
-    if (saved.topScores.outcome == SaveOutcome::Failed)
-        text += (text.isEmpty() ? QString() : QStringLiteral("\r\r")) + TopScoresNotSaved(saved.topScores);
-    // told once, for both files
-    if (!text.isEmpty()) Tell(game_, text);
+    // every file within one wait for its lock: the window answers again soon whatever holds them
+    const LockDeadline deadline = LockDeadlineIn(FileLock::kWait);
+    const QuitSave saved = SaveOnQuit(state_, layout_, store_, deadline);
+    QStringList failures;
+    if (saved.settings.outcome == SaveOutcome::Failed) failures << SettingsNotSaved(saved.settings);
+    if (saved.topScores.outcome == SaveOutcome::Failed) failures << TopScoresNotSaved(saved.topScores);
+    if (const QString progress = SaveProgressOnQuit(deadline); !progress.isEmpty()) failures << progress;
+    // told once, for every file
+    if (!failures.isEmpty()) Tell(game_, failures.join(QStringLiteral("\r\r")));
 }
 
 // A failed save keeps this run's changes: Quit tries again.

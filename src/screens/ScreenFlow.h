@@ -5,10 +5,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "FileLayout.h"
+#include "Progress.h"
 #include "Random.h"
 #include "Session.h"
 #include "SharedState.h"
@@ -51,6 +54,10 @@ public:
     // The Help window opened from the intro window, while it is open.
     frmQuorixHelp* IntroHelp() const;
     bool HasFinished() const { return finished_; }
+    // The player's progress, read at Play Game; none before.
+    ProgressKeeper* Progress() const { return progress_.get(); }
+    // The calendar the progress counts days by; tests fix it.
+    void SetToday(std::function<Day()> today) { today_ = std::move(today); }
 
 signals:
     // The last window has closed: the program ends.
@@ -68,6 +75,13 @@ private:
     QString TopScoresNotSaved(const SaveResult& saved) const;
     QString SettingsNotSaved(const SaveResult& saved) const;
     void Track(QWidget* window);
+    // In ScreenFlowProgress.cpp: read at Play Game and told once when unreadable; saved on each
+    // solve and on Quit, the puzzle in hand with it.
+    void StartProgress(frmQuorix* game);
+    void SaveProgressAtOnce();
+    // The progress and the puzzle in hand saved as Quit ends, within the Quit's one lock deadline;
+    // what failed, as the player is told it, or nothing.
+    QString SaveProgressOnQuit(LockDeadline deadline);
     void WindowGone();
 
     SharedState& state_;
@@ -87,6 +101,9 @@ private:
     bool settingsFailureTold_ = false;  // by a save at once; Quit tells again
     bool unattended_ = false;  // nobody may be there to answer a box: failures go to the standard error
     int endingRounds_ = 0;
+    std::unique_ptr<ProgressKeeper> progress_;
+    std::function<Day()> today_ = LocalToday;
+    bool progressFailureTold_ = false;  // a save on a solve that fails is told once a run
 };
 
 }  // namespace quorix::screens

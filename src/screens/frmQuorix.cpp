@@ -295,6 +295,7 @@ frmQuorix::frmQuorix(SharedState& state, FileLayout layout, Dialogs& dialogs, Ra
     auto* unused = new QShortcut(QKeySequence(Qt::Key_F3), this);
     connect(unused, &QShortcut::activated, this, [this] { announcer_->Say(UnusedLetters(game_)); });
 
+    SetUpProgressControls();
     backdrop_->lower();
     CopyBoard();
 }
@@ -429,6 +430,7 @@ void frmQuorix::UpdateRelationMarks() {
 QList<QWidget*> frmQuorix::AccessibleChildren() const {
     if (destroying_) return {};
     QList<QWidget*> children{lblPuzzNum, hscrPuzz, lblScore};
+    if (lblBest->isVisibleTo(this)) children << lblBest;
     for (int n = 1; n <= kMaxLines; ++n)
         if (n <= game_.LineCount && !game_.board.WordCaption[n].empty()) children << words[n];
     children << lblLttrs << letterRow;
@@ -443,7 +445,9 @@ void frmQuorix::Announce() {
     if (!pending_) return;
     const Pending pending = std::move(*pending_);
     pending_.reset();
-    announcer_->Say(Announcement(pending.Action, pending.Letter, pending.Before, game_));
+    QString text = Announcement(pending.Action, pending.Letter, pending.Before, game_);
+    if (pending.Action == PlayerAction::Move) text = WithProgressNote(text);
+    announcer_->Say(text);
 }
 
 void frmQuorix::NextPuzzle() { MoveAsDoubleClick(1); }
@@ -479,6 +483,14 @@ bool frmQuorix::OverlayToolTip(QEvent* event) {
 
 bool frmQuorix::eventFilter(QObject* watched, QEvent* event) {
     if (watched == hscrPuzz && event->type() == QEvent::FocusIn) UpdateSelectorName();
+    // The game's own keys win over the guess box's: a line edit takes Ctrl+D as Delete.
+    if (watched == txtGuess && event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_D || key->key() == Qt::Key_P)) {
+            event->ignore();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // Return checks the guess; held down, it checks once, not every repeat at 50 points each.

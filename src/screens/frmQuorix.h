@@ -14,8 +14,10 @@
 #include <string>
 
 #include "Accessibility.h"
+#include "DailyPuzzle.h"
 #include "FileLayout.h"
 #include "Game.h"
+#include "Progress.h"
 #include "Random.h"
 #include "SharedState.h"
 
@@ -66,12 +68,20 @@ public:
     void NextPuzzle();
     void PreviousPuzzle();
 
+    // The player's progress, kept by the flow; none in a window made without it. `today` is the
+    // calendar's, which tests fix.
+    void SetProgress(ProgressKeeper* progress, std::function<Day()> today = LocalToday);
+    // Ctrl+P: the Progress window, modal. Ctrl+D: the puzzle of the day, switching the pack to it.
+    void OpenProgress();
+    void GoToPuzzleOfTheDay();
+
     // GameHost
     void ShowMessage(const std::string& text) override;
     void Beep() override;
     std::string InputBox(const std::string& title, const std::string& prompt) override;
     void ShowFame() override;
     void RepaintNow() override;
+    void PuzzleSolved() override;
 
     QLabel* Picture1 = nullptr;
     QScrollBar* hscrPuzz = nullptr;
@@ -96,6 +106,9 @@ public:
     std::array<QLabel*, kLineSlots> words{};  // word1..word8 at [1..8]
     QLabel* lblPtr = nullptr;
     QLabel* Label4 = nullptr;
+    // "Solved before, best 257" in the free band under the buttons, shown on moving to a puzzle
+    // solved in an earlier visit.
+    QLabel* lblBest = nullptr;
 
 signals:
     void QuitRequested();
@@ -105,6 +118,8 @@ signals:
     void TopScoresChanged();
     // The game type, the pack or the puzzle changed: the flow saves the settings at once.
     void SettingsChanged();
+    // A puzzle was solved and recorded: the flow saves the progress at once.
+    void ProgressChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -127,6 +142,10 @@ private:
     void Announce();
     SettingsShown ShownSettings() const;
     void NoticeSettingsChange();
+    void SetUpProgressControls();
+    // The move's announcement with what the progress says of the puzzle moved to, and lblBest set.
+    QString WithProgressNote(QString text);
+    std::optional<DailyPick> TodaysPick();
 
     SharedState& state_;
     FileLayout layout_;
@@ -148,6 +167,9 @@ private:
     QList<QWidget*> spokenChildren_;
     QString selectorName_;
     QString rowLine_;  // the line the letter row last stood for
+    ProgressKeeper* progress_ = nullptr;
+    std::function<Day()> today_ = LocalToday;
+    std::optional<std::vector<PackSize>> shippedPacks_;  // counted once, when first asked
 
 public:
     // Set by the flow while it closes the window itself, so that the close is not the close box.

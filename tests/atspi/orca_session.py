@@ -180,6 +180,10 @@ try:
     step("a guess on a solved puzzle", lambda: keys("alt+g"), contains("solved"), [once("solved")])
     step("a reveal on a solved puzzle", lambda: keys("alt+w"), contains("solved"), [once("solved")])
     step("a move", lambda: keys("ctrl+Next"), contains("Puzzle 2 of"), [once("Puzzle 2 of")])
+    # Puzzle 1 was solved above: going back to it says so, once.
+    step("back to a puzzle solved before", lambda: keys("ctrl+Prior"), contains("Puzzle 1 of", "Solved before, best"),
+         [once("Solved before, best")])
+    step("on again", lambda: keys("ctrl+Next"), contains("Puzzle 2 of"), [once("Puzzle 2 of")])
     # A whole puzzle by the letter row: hire, fire, sack, plunder.
     step("the row in a new line", lambda: keys("Tab"), contains("Letter a"), [once("Escape: back to Your Guess")])
     step("f", lambda: keys("f"), contains("f: 1 found"))
@@ -212,6 +216,10 @@ try:
     step("the keys topics", lambda: keys("End", "Up", "Up", "Up", "Up", "Up"), contains("Keys and screen readers"),
          [once("Keys and screen readers")])
     step("Help closed by Escape", lambda: keys("Escape"), contains("Quorix"))
+    # The Progress window is read line by line as it opens, each line once.
+    step("Progress", lambda: keys("ctrl+p"), contains("Progress", "2 of 3 solved", "Streak", "Puzzle of the day"),
+         [once("2 of 3 solved"), once("Streak"), once("Puzzle of the day")])
+    step("Progress closed", lambda: keys("Escape"), contains("Your Guess"))
     step("quit", lambda: keys("alt+q"), lambda said: game.poll() is not None, seconds=10)
 finally:
     if game.poll() is None:

@@ -682,6 +682,7 @@ TEST_F(BareDesktop, DialogsOpenCentredOnTheGameWindow) {
         {"frmOptions", [&] { Click(window->cmdOpts); }},
         {"frmFame", [&] { Click(window->cmdFame); }},
         {"frmQuorixHelp", [&] { Click(window->cmdHelp); }},
+        {"frmProgress", [&] { window->OpenProgress(); }},
         {"the name dialog", [&] { real.Input(window.get(), "Hall of Fame", "Please enter your name"); }},
         {"a notice", [&] { real.Message(window.get(), "You are already at the first puzzle."); }},
     };
