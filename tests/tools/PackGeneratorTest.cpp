@@ -1,0 +1,194 @@
+#include "PackGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "PackTool.h"
+
+namespace quorix::packtool {
+namespace {
+
+// A thesaurus of a few chains. Every form is its own lemma; a sense meets no other sense, so a
+// word reached in one sense and left in another is a turn.
+class ChainLexicon : public Lexicon {
+public:
+    std::vector<Evidence> ties;
+    std::set<std::string> forms;
+
+    void Add(Tie tie, SenseRef from, SenseRef to) {
+        forms.insert(from.lemma);
+        forms.insert(to.lemma);
+        ties.push_back({tie, from, to});
+    }
+
+    std::vector<std::string> Lemmas(const std::string& form) override {
+        if (forms.count(form)) return {form};
+        return {};
+    }
+    static bool Antonym(const Evidence& e) { return e.tie == Tie::DirectAntonym || e.tie == Tie::IndirectAntonym; }
+    std::vector<Evidence> Ties(const std::string& from, const std::string& to, bool antonym) override {
+        std::vector<Evidence> out;
+        for (const auto& e : ties)
+            if (e.from.lemma == from && e.to.lemma == to && Antonym(e) == antonym) out.push_back(e);
+        return out;
+    }
+    std::vector<std::string> Related(const std::string& from, bool antonym) override {
+        std::vector<std::string> out;
+        for (const auto& e : ties) {
+            if (Antonym(e) != antonym) continue;
+            const std::string* other = e.from.lemma == from ? &e.to.lemma : e.to.lemma == from ? &e.from.lemma : nullptr;
+            if (other && std::find(out.begin(), out.end(), *other) == out.end()) out.push_back(*other);
+        }
+        return out;
+    }
+    WordFacts Facts(const std::string& lemma) override { return forms.count(lemma) ? WordFacts{3, 1} : WordFacts{}; }
+    std::vector<SenseFacts> Senses(const std::string& lemma) override {
+        std::set<SenseRef> senses;
+        for (const auto& e : ties)
+            for (const auto& s : {e.from, e.to})
+                if (s.lemma == lemma) senses.insert(s);
+        std::vector<SenseFacts> out;
+        for (const auto& s : senses) out.push_back({s, -1, {}});
+        return out;
+    }
+};
+
+SenseRef S(const std::string& lemma, int number = 1, char pos = 'a') { return {lemma, pos, number}; }
+
+// Groups of five words, top -S- turn, turn -A- (in its second sense) next, then two synonyms: a
+// chain of four or five lines with one turn, read from either end. Each group's words end in
+// its own two letters, so no two groups share a word and none is another's rival.
+std::vector<std::string> AddGroups(ChainLexicon& lexicon, int groups) {
+    std::vector<std::string> words;
+    for (int g = 0; g < groups; ++g) {
+        const std::string tag = {static_cast<char>('a' + g / 26), static_cast<char>('a' + g % 26)};
+        const std::string top = "top" + tag, turn = "turn" + tag, next = "next" + tag, calm = "calm" + tag,
+                          end = "finish" + tag;
+        lexicon.Add(Tie::SharedSense, S(top), S(turn));
+        lexicon.Add(Tie::DirectAntonym, S(turn, 2, 'n'), S(next, 1, 'n'));
+        lexicon.Add(Tie::SharedSense, S(next, 1, 'n'), S(calm, 1, 'n'));
+        lexicon.Add(Tie::SharedSense, S(calm, 1, 'n'), S(end, 1, 'n'));
+        for (const auto& w : {top, turn, next, calm, end}) words.push_back(w);
+    }
+    return words;
+}
+
+GenerateOptions Options(int count, std::uint64_t seed = 7) {
+    GenerateOptions o;
+    o.seed = seed;
+    o.count = count;
+    o.minLines = 4;
+    o.maxLines = 5;
+    o.maxCandidates = 2000;
+    return o;
+}
+
+PackInput AsPack(const GenerateResult& result) {
+    return {"generated.dat", std::make_shared<std::istringstream>(Encode(PackText(result.proposals), "generated.txt").output)};
+}
+
+TEST(PackGeneratorTest, TheSameSeedGivesTheSameBytes) {
+    ChainLexicon one, two;
+    const auto words = AddGroups(one, 12);
+    AddGroups(two, 12);
+    const Familiarity familiar(words);
+    const auto first = PackText(Generate(one, familiar, Options(6)).proposals);
+    const auto second = PackText(Generate(two, familiar, Options(6)).proposals);
+    EXPECT_EQ(first, second);
+    ASSERT_EQ(std::count(first.begin(), first.end(), '\n'), 7);
+    EXPECT_NE(first, PackText(Generate(one, familiar, Options(6, 8)).proposals)) << "the seed is not used";
+}
+
+TEST(PackGeneratorTest, EveryProposalPassesStrictLintAndTheCountAndLinesAreKept) {
+    ChainLexicon lexicon;
+    const Familiarity familiar(AddGroups(lexicon, 12));
+    const auto result = Generate(lexicon, familiar, Options(8));
+    ASSERT_EQ(result.proposals.size(), 8u);
+    EXPECT_GE(result.candidates, 8);
+    for (const auto& p : result.proposals) {
+        SCOPED_TRACE(p.record);
+        EXPECT_TRUE(p.judgement.passes);
+        EXPECT_GE(p.puzzle.texts.size(), 4u);
+        EXPECT_LE(p.puzzle.texts.size(), 5u);
+    }
+    const auto report = Lint(lexicon, {AsPack(result)});
+    EXPECT_FALSE(report.failedCheck);
+    EXPECT_EQ(report.warnings, 0) << [&] {
+        std::string all;
+        for (const auto& l : report.lines) all += l + "\n";
+        return all;
+    }();
+    for (std::size_t i = 1; i < result.proposals.size(); ++i)
+        EXPECT_LE(result.proposals[i - 1].judgement.assessment.difficulty.Score(),
+                  result.proposals[i].judgement.assessment.difficulty.Score());
+}
+
+TEST(PackGeneratorTest, OnlyFamiliarWordsAndNoWordOfAnotherPack) {
+    ChainLexicon lexicon;
+    auto words = AddGroups(lexicon, 12);
+    // a word tied to the top of every group, which a walk takes when it may
+    for (int g = 0; g < 12; ++g) {
+        const std::string tag = {'a', static_cast<char>('a' + g)};
+        lexicon.Add(Tie::SharedSense, S("arcane"), S("top" + tag));
+    }
+    auto holds = [](const GenerateResult& r, const std::string& word) {
+        for (const auto& p : r.proposals)
+            for (const auto& t : p.puzzle.texts)
+                if (t == word) return true;
+        return false;
+    };
+    const auto withoutIt = Generate(lexicon, Familiarity(words), Options(8));
+    ASSERT_FALSE(withoutIt.proposals.empty());
+    EXPECT_FALSE(holds(withoutIt, "arcane"));
+    words.push_back("arcane");
+    EXPECT_TRUE(holds(Generate(lexicon, Familiarity(words), Options(8)), "arcane")) << "the fixture cannot show the fault";
+
+    auto avoiding = Options(8);
+    avoiding.avoid = {"turnab", "calmac", "topad"};
+    const auto other = Generate(lexicon, Familiarity(words), avoiding);
+    ASSERT_FALSE(other.proposals.empty());
+    for (const auto& word : avoiding.avoid) EXPECT_FALSE(holds(other, word)) << word;
+}
+
+TEST(PackGeneratorTest, FamiliarTextsAreListedWordsOrTwoOfThem) {
+    const Familiarity familiar({"give", "up", "well", "off", "Paris", "o'clock"});
+    const std::pair<const char*, bool> cases[] = {
+        {"give", true},     {"give up", true}, {"well-off", true}, {"gives", false},   {"give up now", false},
+        {"give over", false}, {"paris", false}, {"", false},       {"o'clock", false},
+    };
+    for (const auto& [text, familiarText] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(familiar.Familiar(text), familiarText);
+    }
+    EXPECT_EQ(familiar.Words(), (std::vector<std::string>{"give", "off", "up", "well"}));
+}
+
+TEST(PackGeneratorTest, AThesaurusWithoutAChainEndsTheSearchEmptyHanded) {
+    // one sense all the way: every walk is a chain without a turn
+    ChainLexicon lexicon;
+    std::vector<std::string> words = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot"};
+    for (std::size_t i = 1; i < words.size(); ++i) lexicon.Add(Tie::SharedSense, S(words[i - 1]), S(words[i]));
+    const auto result = Generate(lexicon, Familiarity(words), Options(3));
+    EXPECT_TRUE(result.proposals.empty());
+    EXPECT_EQ(result.candidates, 2000);
+    EXPECT_GT(result.judged, 0) << "no walk reached full length: the fixture shows nothing";
+
+    ChainLexicon empty;
+    EXPECT_TRUE(Generate(empty, Familiarity(), Options(3)).proposals.empty());
+}
+
+TEST(PackGeneratorTest, PackWordsReadsEveryLineOfAPackAndRefusesABrokenOne) {
+    std::istringstream pack(Encode("Quorix v1.2 Puzzle File\n03Shot,Acold,S Chilly ,\n03Sup,Adown,Slow,\n", "p.txt").output);
+    std::vector<std::string> faults;
+    EXPECT_EQ(PackWords(pack, "p.dat", faults), (std::set<std::string>{"chilly", "cold", "down", "hot", "low", "up"}));
+    EXPECT_TRUE(faults.empty());
+    std::istringstream broken(Encode("Quorix v1.2 Puzzle File\n09Shot,\n", "p.txt").output);
+    EXPECT_TRUE(PackWords(broken, "b.dat", faults).empty());
+    EXPECT_FALSE(faults.empty());
+}
+
+}  // namespace
+}  // namespace quorix::packtool
