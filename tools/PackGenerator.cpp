@@ -6,6 +6,7 @@
 #include <istream>
 #include <map>
 #include <random>
+#include <sstream>
 
 #include "FileAccess.h"
 #include "PackFile.h"
@@ -247,6 +248,28 @@ bool Familiarity::Familiar(std::string_view text) const {
     const auto words = WordsOf(text);
     if (words.size() > 2) return false;
     return std::all_of(words.begin(), words.end(), [&](const std::string& w) { return set_.count(w) > 0; });
+}
+
+namespace {
+constexpr const char* kScowlFolder = "/usr/share/dict/scowl/";
+constexpr const char* kFamiliarLists[] = {"english-words", "american-words"};
+constexpr int kFamiliarSizes[] = {10, 20, 35, 40, 50};
+constexpr std::size_t kMaxWordList = 16 * 1024 * 1024;
+}  // namespace
+
+bool ReadFamiliarLists(Familiarity& familiar, std::string& error) {
+    for (const char* list : kFamiliarLists)
+        for (const int size : kFamiliarSizes) {
+            const std::string path = std::string(kScowlFolder) + list + "." + std::to_string(size);
+            const auto file = ReadRegularFile(path, kMaxWordList, Links::Follow);
+            if (file.status != FileRead::Read) {
+                error = "cannot read " + path + ": " + file.error.message() + " (sudo apt-get install scowl)";
+                return false;
+            }
+            std::istringstream in(file.bytes);
+            familiar.Read(in);
+        }
+    return true;
 }
 
 Judgement JudgeChain(Lexicon& lexicon, const Puzzle& puzzle) {

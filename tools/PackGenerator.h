@@ -34,6 +34,10 @@ private:
     std::set<std::string, std::less<>> set_;
 };
 
+// SCOWL's sized lists of English and American words up to size 50, a medium dictionary, as
+// Debian installs them; false, with the reason in `error`, when one cannot be read.
+bool ReadFamiliarLists(Familiarity& familiar, std::string& error);
+
 struct GenerateOptions {
     std::uint64_t seed = 1;
     int count = 30;

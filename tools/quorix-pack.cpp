@@ -97,29 +97,6 @@ int WriteWhole(const QString& name, std::string_view bytes) {
     return 0;
 }
 
-#ifdef QUORIX_HAVE_WORDNET
-// SCOWL's sized lists up to size 50, a medium dictionary: what a player is taken to know.
-constexpr const char* kFamiliarLists[] = {"english-words", "american-words"};
-constexpr int kFamiliarSizes[] = {10, 20, 35, 40, 50};
-constexpr const char* kScowlFolder = "/usr/share/dict/scowl/";
-constexpr std::size_t kMaxWordList = 16 * 1024 * 1024;
-
-bool ReadFamiliarity(quorix::packtool::Familiarity& familiar) {
-    for (const char* list : kFamiliarLists)
-        for (const int size : kFamiliarSizes) {
-            const std::string path = std::string(kScowlFolder) + list + "." + std::to_string(size);
-            const auto file = quorix::ReadRegularFile(path, kMaxWordList, quorix::Links::Follow);
-            if (file.status != quorix::FileRead::Read) {
-                std::cerr << "quorix-pack: cannot read " << path << Because(file.error)
-                          << "\n(sudo apt-get install scowl)\n";
-                return false;
-            }
-            std::istringstream in(file.bytes);
-            familiar.Read(in);
-        }
-    return true;
-}
-#endif
 
 struct GenerateArgs {
     quorix::packtool::GenerateOptions options;
@@ -142,8 +119,11 @@ int Generate(GenerateArgs& args) {
         args.options.avoid.insert(words.begin(), words.end());
     }
     quorix::packtool::Familiarity familiar;
-    if (!ReadFamiliarity(familiar)) return kExitUsage;
     std::string error;
+    if (!quorix::packtool::ReadFamiliarLists(familiar, error)) {
+        std::cerr << "quorix-pack: " << error << "\n";
+        return kExitUsage;
+    }
     auto lexicon = quorix::packtool::WordNetLexicon::Open(error);
     if (!lexicon) {
         std::cerr << "quorix-pack: " << error << "\n";
