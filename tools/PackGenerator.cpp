@@ -97,7 +97,7 @@ constexpr int kStepsPerWalk = 40;
 constexpr long kCandidatesPerPuzzle = 4000;
 // How often a step tries an antonym first, where one is to be had: shipped packs want a fifth
 // of their links at least to be antonyms, and the thesaurus offers far fewer than synonyms.
-constexpr std::uint64_t kAntonymFirstPercent = 45;
+constexpr std::uint64_t kAntonymFirstPercent = 60;
 
 class Search {
 public:
@@ -113,7 +113,7 @@ public:
             ++result.candidates;
             const std::size_t lines = static_cast<std::size_t>(options_.minLines) + Below(rng_, static_cast<std::uint64_t>(span));
             const std::string& start = starts[Below(rng_, starts.size())];
-            if (used_.count(start) || !PlayableLine(start) || !IsEntry(start)) continue;
+            if (used_.count(start) || !PlayableLine(start) || !IsEntry(start) || !Known(start)) continue;
             texts_ = {start};
             antonyms_.clear();
             steps_ = kStepsPerWalk;
@@ -148,12 +148,25 @@ private:
             for (const auto& lemma : lexicon_.Lemmas(spelling))
                 for (const auto& form : lexicon_.Related(lemma, antonym)) {
                     std::string typed = Typed(form);
-                    if (typed != text && PlayableLine(typed) && familiar_.Familiar(typed) &&
-                        std::find(out.begin(), out.end(), typed) == out.end())
+                    if (typed != text && PlayableLine(typed) && familiar_.Familiar(typed) && Known(form) &&
+                        ClosestTie(lemma, form, antonym) && std::find(out.begin(), out.end(), typed) == out.end())
                         out.push_back(std::move(typed));
                 }
         return next_.emplace(std::move(key), std::move(out)).first->second;
     }
+
+    // A step along a derived form ("transplant", "transplantation") gives its answer away by
+    // its look, and one along an also-see pointer is a stretch no solver makes: walks take the
+    // ties a reader of the entry sees at once, and similar senses.
+    bool ClosestTie(const std::string& from, const std::string& to, bool antonym) {
+        for (const auto& [a, b] : {std::pair{&from, &to}, std::pair{&to, &from}})
+            for (const auto& e : lexicon_.Ties(*a, *b, antonym))
+                if (e.tie != Tie::DerivedForm && e.tie != Tie::AlsoSee) return true;
+        return false;
+    }
+    // A word none of whose senses a reader of the tagged corpus ever met is a word for the
+    // dictionary, not for a puzzle.
+    bool Known(const std::string& lemma) { return lexicon_.Facts(lemma).taggedSenses > 0; }
 
     // An inflection ("populates") opens a chain only as badly as it would close one: walks start
     // at the thesaurus's own entries, as every later step lands on one.
@@ -176,6 +189,8 @@ private:
 
     bool Extend(std::size_t lines, GenerateResult& result) {
         if (texts_.size() == lines) {
+            // a chain of synonyms alone is a list, not a puzzle: every proposal turns on an opposite
+            if (std::find(antonyms_.begin(), antonyms_.end(), true) == antonyms_.end()) return false;
             ++result.judged;
             Puzzle p = Chain(texts_, antonyms_);
             Judgement j = JudgeChain(lexicon_, p);

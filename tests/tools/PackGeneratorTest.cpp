@@ -126,6 +126,17 @@ TEST(PackGeneratorTest, EveryProposalPassesStrictLintAndTheCountAndLinesAreKept)
                   result.proposals[i].judgement.assessment.difficulty.Score());
 }
 
+TEST(PackGeneratorTest, EveryProposalTurnsOnAnOpposite) {
+    // the same groups with every antonym made a synonym: chains enough, but none with an opposite
+    ChainLexicon lexicon;
+    const Familiarity familiar(AddGroups(lexicon, 12));
+    for (auto& e : lexicon.ties)
+        if (e.tie == Tie::DirectAntonym) e.tie = Tie::SharedSense;
+    const auto result = Generate(lexicon, familiar, Options(3));
+    EXPECT_TRUE(result.proposals.empty());
+    EXPECT_EQ(result.judged, 0);
+}
+
 TEST(PackGeneratorTest, OnlyFamiliarWordsAndNoWordOfAnotherPack) {
     ChainLexicon lexicon;
     auto words = AddGroups(lexicon, 12);
@@ -170,7 +181,8 @@ TEST(PackGeneratorTest, AThesaurusWithoutAChainEndsTheSearchEmptyHanded) {
     // one sense all the way: every walk is a chain without a turn
     ChainLexicon lexicon;
     std::vector<std::string> words = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot"};
-    for (std::size_t i = 1; i < words.size(); ++i) lexicon.Add(Tie::SharedSense, S(words[i - 1]), S(words[i]));
+    for (std::size_t i = 1; i < words.size(); ++i)
+        lexicon.Add(i % 2 ? Tie::SharedSense : Tie::DirectAntonym, S(words[i - 1]), S(words[i]));
     const auto result = Generate(lexicon, Familiarity(words), Options(3));
     EXPECT_TRUE(result.proposals.empty());
     EXPECT_EQ(result.candidates, 2000);
