@@ -8,27 +8,27 @@
 #include <iostream>
 
 #include "PackGenerator.h"
-#include "WordNetLexicon.h"
+#include "StandardLexicon.h"
 
 namespace {
 
 using namespace quorix::packtool;
 
-const Familiarity& Words() {
-    static const Familiarity familiar = [] {
-        Familiarity f;
+const std::vector<std::string>& Starts() {
+    static const std::vector<std::string> starts = [] {
+        std::vector<std::string> words;
         std::string error;
-        if (!ReadFamiliarLists(f, error)) std::cerr << "generate_bench: " << error << "\n";
-        return f;
+        if (!ReadStartWords(LexiconFiles{}.wordLists, words, error)) std::cerr << "generate_bench: " << error << "\n";
+        return words;
     }();
-    return familiar;
+    return starts;
 }
 
 void Run(benchmark::State& s, int count, long maxCandidates) {
     long candidates = 0, proposals = 0, judged = 0;
     for (auto _ : s) {
         std::string error;
-        auto lexicon = WordNetLexicon::Open(error);
+        auto lexicon = OpenLexicon(error);
         if (!lexicon) {
             s.SkipWithError(error.c_str());
             return;
@@ -37,7 +37,7 @@ void Run(benchmark::State& s, int count, long maxCandidates) {
         options.seed = 1;
         options.count = count;
         options.maxCandidates = maxCandidates;
-        const auto result = Generate(*lexicon, Words(), options);
+        const auto result = Generate(*lexicon, Starts(), options);
         candidates += result.candidates;
         judged += result.judged;
         proposals += static_cast<long>(result.proposals.size());

@@ -2,7 +2,8 @@
 // every word of every puzzle up once, as a plain C program over the library would (its base
 // forms, its index entries, the synset of each sense and the synsets its antonym pointers name),
 // with the library's own file streams and nothing kept between words. The lint does all of its
-// work, rival answers included, with a thesaurus opened afresh for each run.
+// work, rival answers included, with its lexicon (WordNet, the broad thesaurus, the word lists and
+// the sense counts) opened afresh for each run.
 //
 // A second floor makes the same lookups with the library's files read from memory, as the lint
 // has them read, so that the lint's own work can be told from what the files cost.
@@ -23,6 +24,7 @@
 #include "FileAccess.h"
 #include "PackFile.h"
 #include "PackLint.h"
+#include "StandardLexicon.h"
 #include "WordNetLexicon.h"
 
 namespace {
@@ -126,7 +128,7 @@ void BM_FloorInMemory(benchmark::State& s, const BenchPack* pack) { FloorWith(s,
 void BM_Lint(benchmark::State& s, const BenchPack* pack) {
     for (auto _ : s) {
         std::string error;
-        auto lexicon = quorix::packtool::WordNetLexicon::Open(error);
+        auto lexicon = quorix::packtool::OpenLexicon(error);
         if (!lexicon) {
             s.SkipWithError(error.c_str());
             return;

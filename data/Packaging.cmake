@@ -33,6 +33,7 @@ set(CPACK_DEBIAN_PACKAGE_LICENSE GPL-3.0-or-later)
 # The shared libraries give most dependencies; the faces the windows ask for come from the fonts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-liberation2")
-# quorix-pack lint reads WordNet's database; the library itself is linked in.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wordnet-base")
+# quorix-pack lint reads WordNet's database (the library itself is linked in), its sense counts, the
+# broad thesaurus and the word lists.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wordnet-base, wordnet-sense-index, libaiksaurus-1.2-data, scowl")
 include(CPack)

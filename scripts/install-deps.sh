@@ -18,8 +18,9 @@ done
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           fonts-wine fonts-liberation2)
-# quorix-pack lint reads WordNet's database through its C library.
-packages+=(wordnet-dev wordnet-base)
+# quorix-pack lint reads WordNet's database through its C library, and beside it WordNet's sense
+# counts, the broad thesaurus and the sized word lists.
+packages+=(wordnet-dev wordnet-base wordnet-sense-index libaiksaurus-1.2-data scowl)
 if $tests; then
   packages+=(clang)
   # the screen reader check: an X server, a D-Bus session and the accessibility bus with its

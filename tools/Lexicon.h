@@ -29,7 +29,8 @@ enum class Tie {
     DerivedForm,         // synonym: WordNet derivationally related form
     DirectAntonym,       // antonym: a WordNet lexical antonym pointer between the two words
     IndirectAntonym,     // antonym: in WordNet, through a synonym or a similar-to cluster
-    ThesaurusSynonym,    // synonym: both under one meaning of the broad thesaurus
+    ThesaurusSynonym,    // synonym: both under two or more meanings of the broad thesaurus
+    ThesaurusRelated,    // synonym: under one meaning only, which the thesaurus draws wide
     ThesaurusOpposite,   // antonym: a WordNet antonym of a broad-thesaurus synonym of the other
 };
 bool IsDirect(Tie tie);
@@ -95,6 +96,7 @@ public:
     // up from `from`'s side only; callers ask both ways.
     virtual std::vector<Evidence> Ties(const std::string& from, const std::string& to, bool antonym) = 0;
     // Every form that `from` has a tie of that kind to, from `from`'s side; `from` itself left out.
+    // A solver's candidates: the thesaurus's wide ties (ThesaurusRelated) are left out.
     virtual std::vector<RelatedForm> Related(const std::string& from, bool antonym) = 0;
     virtual WordFacts Facts(const std::string& lemma) = 0;
     // The WordNet senses of a dictionary form, every part of speech, most frequent first within each.

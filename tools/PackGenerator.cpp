@@ -2,42 +2,29 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
-#include <istream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 
 #include "FileAccess.h"
 #include "PackFile.h"
 #include "PackTool.h"
-#include "PuzzleRecord.h"
 #include "Text.h"
 
 namespace quorix::packtool {
 
 namespace {
 
-std::vector<std::string> WordsOf(std::string_view text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char c : text) {
-        if (c == ' ' || c == '-') {
-            words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    words.push_back(word);
-    return words;
+std::size_t WordCount(std::string_view text) {
+    return 1 + static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '-'; }));
 }
 
 bool LowercaseWord(std::string_view word) {
     return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
-// A thesaurus form as a player types it: "cave_in" is "cave in".
+// A lexicon form as a player types it: "cave_in" is "cave in".
 std::string Typed(std::string form) {
     std::replace(form.begin(), form.end(), '_', ' ');
     return form;
@@ -47,7 +34,7 @@ std::string Typed(std::string form) {
 // linter's length floor, lowercase letters with a blank or hyphen between words, and two
 // different letters at least.
 bool PlayableLine(std::string_view text) {
-    if (text.size() < kShortestMiddleLine) return false;
+    if (text.size() < kShortestMiddleLine || text.front() == ' ' || text.back() == ' ') return false;
     std::set<char> letters;
     for (const char c : text) {
         if (c >= 'a' && c <= 'z')
@@ -68,26 +55,13 @@ std::uint64_t Below(std::mt19937_64& rng, std::uint64_t n) {
     return x % n;
 }
 
-const char* TieName(Tie tie) {
-    switch (tie) {
-    case Tie::SharedSense: return "shared sense";
-    case Tie::SimilarTo: return "similar to";
-    case Tie::AlsoSee: return "also see";
-    case Tie::DerivedForm: return "derived form";
-    case Tie::DirectAntonym: return "direct antonym";
-    case Tie::IndirectAntonym: return "indirect antonym";
-    }
-    return "tie";
+std::string SenseName(const SenseRef& s) {
+    if (s.number == 0) return Typed(s.lemma);
+    return Typed(s.lemma) + " (" + s.pos + std::to_string(s.number) + ")";
 }
 
-std::string SenseName(const SenseRef& s) { return Typed(s.lemma) + " (" + s.pos + std::to_string(s.number) + ")"; }
-
-Puzzle Chain(const std::vector<std::string>& texts, const std::vector<bool>& antonyms) {
-    Puzzle p;
-    p.texts = texts;
-    for (std::size_t i = 1; i < texts.size(); ++i)
-        p.links.push_back({static_cast<int>(i) + 1, texts[i - 1], texts[i], antonyms[i - 1]});
-    return p;
+bool ReaderSees(Tie tie) {
+    return tie == Tie::SharedSense || tie == Tie::SimilarTo || tie == Tie::ThesaurusSynonym || tie == Tie::DirectAntonym;
 }
 
 // Every walk branches this often at most at a step, and takes this many steps in all: the cost
@@ -96,24 +70,24 @@ constexpr int kBranches = 3;
 constexpr int kStepsPerWalk = 40;
 constexpr long kCandidatesPerPuzzle = 4000;
 // How often a step tries an antonym first, where one is to be had: shipped packs want a fifth
-// of their links at least to be antonyms, and the thesaurus offers far fewer than synonyms.
+// of their links at least to be antonyms, and the lexicon offers far fewer than synonyms.
 constexpr std::uint64_t kAntonymFirstPercent = 60;
 
 class Search {
 public:
-    Search(Lexicon& lexicon, const Familiarity& familiar, const GenerateOptions& options)
-        : lexicon_(lexicon), familiar_(familiar), options_(options), rng_(options.seed), used_(options.avoid) {}
+    Search(Lexicon& lexicon, const std::vector<std::string>& starts, const GenerateOptions& options)
+        : lexicon_(lexicon), starts_(starts), options_(options), rng_(options.seed), used_(options.avoid) {}
 
     GenerateResult Run() {
         GenerateResult result;
-        const auto& starts = familiar_.Words();
         const long limit = options_.maxCandidates > 0 ? options_.maxCandidates : kCandidatesPerPuzzle * std::max(1, options_.count);
         const int span = options_.maxLines - options_.minLines + 1;
-        while (!starts.empty() && static_cast<int>(result.proposals.size()) < options_.count && result.candidates < limit) {
+        while (!starts_.empty() && static_cast<int>(result.proposals.size()) < options_.count && result.candidates < limit) {
             ++result.candidates;
             const std::size_t lines = static_cast<std::size_t>(options_.minLines) + Below(rng_, static_cast<std::uint64_t>(span));
-            const std::string& start = starts[Below(rng_, starts.size())];
-            if (used_.count(start) || !PlayableLine(start) || !IsEntry(start) || !Known(start)) continue;
+            const std::string& start = starts_[Below(rng_, starts_.size())];
+            // a chain opens on an everyday word, the one place a solver reads before any letter
+            if (used_.count(start) || !PlayableLine(start) || !IsEntry(start) || !Known(start) || !Core(start)) continue;
             texts_ = {start};
             antonyms_.clear();
             steps_ = kStepsPerWalk;
@@ -126,9 +100,8 @@ public:
                 options_.progress(result.candidates, static_cast<int>(result.proposals.size()));
             }
         }
-        std::stable_sort(result.proposals.begin(), result.proposals.end(), [](const Proposal& a, const Proposal& b) {
-            return a.judgement.assessment.difficulty.Score() < b.judgement.assessment.difficulty.Score();
-        });
+        std::stable_sort(result.proposals.begin(), result.proposals.end(),
+                         [](const Proposal& a, const Proposal& b) { return a.Score() < b.Score(); });
         return result;
     }
 
@@ -138,7 +111,30 @@ private:
         bool antonym;
     };
 
-    // The familiar forms the thesaurus ties to `text` by one relation, in its own order.
+    // A word none of whose senses a reader of the tagged corpus ever met, and that the broad
+    // thesaurus does not know, is a word for the dictionary, not for a puzzle.
+    bool Known(const std::string& lemma) {
+        const WordFacts facts = lexicon_.Facts(lemma);
+        return facts.taggedSenses > 0 || facts.inThesaurus;
+    }
+
+    bool Core(const std::string& text) {
+        auto it = core_.find(text);
+        if (it == core_.end()) it = core_.emplace(text, FactsOf(lexicon_, text).familiarity <= kCommonCore).first;
+        return it->second;
+    }
+
+    // An inflection ("populates") opens a chain only as badly as it would close one: walks start
+    // at the lexicon's own entries, as every later step lands on one.
+    bool IsEntry(const std::string& text) {
+        const auto lemmas = lexicon_.Lemmas(text);
+        return std::find(lemmas.begin(), lemmas.end(), text) != lemmas.end();
+    }
+
+    // The familiar forms the lexicon ties to `text` by one relation, in its own order, along the
+    // ties a reader sees at once. A derived form ("transplant", "transplantation") gives its
+    // answer away by its look; an also-see pointer, and an opposite found through a cluster of
+    // similar words or a thesaurus synonym ("pale", "reinforced"), are stretches no solver makes.
     const std::vector<std::string>& Next(const std::string& text, bool antonym) {
         auto key = std::pair{text, antonym};
         auto it = next_.find(key);
@@ -146,33 +142,14 @@ private:
         std::vector<std::string> out;
         for (const auto& spelling : Spellings(text))
             for (const auto& lemma : lexicon_.Lemmas(spelling))
-                for (const auto& form : lexicon_.Related(lemma, antonym)) {
-                    std::string typed = Typed(form);
-                    if (typed != text && PlayableLine(typed) && familiar_.Familiar(typed) && Known(form) &&
-                        ClosestTie(lemma, form, antonym) && std::find(out.begin(), out.end(), typed) == out.end())
-                        out.push_back(std::move(typed));
+                for (const auto& related : lexicon_.Related(lemma, antonym)) {
+                    if (!ReaderSees(related.tie)) continue;
+                    std::string typed = Typed(related.form);
+                    if (typed == text || !PlayableLine(typed) || std::find(out.begin(), out.end(), typed) != out.end()) continue;
+                    if (!Familiar(lexicon_, typed) || !Known(related.form)) continue;
+                    out.push_back(std::move(typed));
                 }
         return next_.emplace(std::move(key), std::move(out)).first->second;
-    }
-
-    // A step along a derived form ("transplant", "transplantation") gives its answer away by
-    // its look, and one along an also-see pointer is a stretch no solver makes: walks take the
-    // ties a reader of the entry sees at once, and similar senses.
-    bool ClosestTie(const std::string& from, const std::string& to, bool antonym) {
-        for (const auto& [a, b] : {std::pair{&from, &to}, std::pair{&to, &from}})
-            for (const auto& e : lexicon_.Ties(*a, *b, antonym))
-                if (e.tie != Tie::DerivedForm && e.tie != Tie::AlsoSee) return true;
-        return false;
-    }
-    // A word none of whose senses a reader of the tagged corpus ever met is a word for the
-    // dictionary, not for a puzzle.
-    bool Known(const std::string& lemma) { return lexicon_.Facts(lemma).taggedSenses > 0; }
-
-    // An inflection ("populates") opens a chain only as badly as it would close one: walks start
-    // at the thesaurus's own entries, as every later step lands on one.
-    bool IsEntry(const std::string& text) {
-        const auto lemmas = lexicon_.Lemmas(text);
-        return std::find(lemmas.begin(), lemmas.end(), text) != lemmas.end();
     }
 
     bool Fresh(const std::string& text) const {
@@ -182,8 +159,7 @@ private:
     // The line above `lower` now has both its neighbours: a rival there already sinks the chain.
     bool RivalFree(const std::string& lower, bool antonym) {
         const std::size_t n = texts_.size();
-        std::vector<std::string> three = {texts_[n - 2], texts_[n - 1], lower};
-        const Puzzle p = Chain(three, {antonyms_.back(), antonym});
+        const Puzzle p = MakePuzzle({texts_[n - 2], texts_[n - 1], lower}, {antonyms_.back(), antonym});
         return FindRivals(lexicon_, p, 1).empty();
     }
 
@@ -192,8 +168,8 @@ private:
             // a chain of synonyms alone is a list, not a puzzle: every proposal turns on an opposite
             if (std::find(antonyms_.begin(), antonyms_.end(), true) == antonyms_.end()) return false;
             ++result.judged;
-            Puzzle p = Chain(texts_, antonyms_);
-            Judgement j = JudgeChain(lexicon_, p);
+            Puzzle p = MakePuzzle(texts_, antonyms_);
+            Judgement j = Judge(lexicon_, p);
             if (!j.passes) return false;
             std::string record = RecordOf(p);
             found_ = Proposal{std::move(p), std::move(record), std::move(j)};
@@ -203,14 +179,18 @@ private:
         const std::string current = texts_.back();
         std::vector<Step> synonyms, antonyms;
         for (const auto& t : Next(current, false))
-            if (Fresh(t)) synonyms.push_back({t, false});
+            if (Fresh(t) && !SharedStem(current, t)) synonyms.push_back({t, false});
         for (const auto& t : Next(current, true))
-            if (Fresh(t) && !Giveaway(current, t)) antonyms.push_back({t, true});
+            if (Fresh(t) && !SharedStem(current, t) && !Giveaway(current, t)) antonyms.push_back({t, true});
         auto shuffle = [&](std::vector<Step>& steps) {
             for (std::size_t i = steps.size(); i > 1; --i) std::swap(steps[i - 1], steps[Below(rng_, i)]);
         };
         shuffle(synonyms);
         shuffle(antonyms);
+        // words of the common core first: a solver finds an everyday word by its sense, a rarer
+        // one by its letters
+        for (auto* group : {&synonyms, &antonyms})
+            std::stable_partition(group->begin(), group->end(), [&](const Step& s) { return Core(s.text); });
         std::vector<Step> order;
         const bool antonymFirst = Below(rng_, 100) < kAntonymFirstPercent;
         for (const auto* group : antonymFirst ? std::array{&antonyms, &synonyms} : std::array{&synonyms, &antonyms})
@@ -230,95 +210,92 @@ private:
     }
 
     Lexicon& lexicon_;
-    const Familiarity& familiar_;
+    const std::vector<std::string>& starts_;
     const GenerateOptions& options_;
     std::mt19937_64 rng_;
     std::set<std::string> used_;
     std::map<std::pair<std::string, bool>, std::vector<std::string>> next_;
+    std::map<std::string, bool> core_;
     std::vector<std::string> texts_;
     std::vector<bool> antonyms_;
     int steps_ = 0;
     std::optional<Proposal> found_;
 };
 
-}  // namespace
-
-Familiarity::Familiarity(std::vector<std::string> words) {
-    for (auto& w : words)
-        if (LowercaseWord(w)) set_.insert(std::move(w));
-    words_.assign(set_.begin(), set_.end());
-}
-
-bool Familiarity::Read(std::istream& in) {
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (LowercaseWord(line)) set_.insert(line);
-    }
-    words_.assign(set_.begin(), set_.end());
-    return !in.bad();
-}
-
-bool Familiarity::Familiar(std::string_view text) const {
-    const auto words = WordsOf(text);
-    if (words.size() > 2) return false;
-    return std::all_of(words.begin(), words.end(), [&](const std::string& w) { return set_.count(w) > 0; });
-}
-
-namespace {
-constexpr const char* kScowlFolder = "/usr/share/dict/scowl/";
-constexpr const char* kFamiliarLists[] = {"english-words", "american-words"};
-constexpr int kFamiliarSizes[] = {10, 20, 35, 40, 50};
+constexpr const char* kStartLists[] = {"english-words", "american-words"};
+constexpr int kStartSizes[] = {10, 20, 35, 40, 50};
 constexpr std::size_t kMaxWordList = 16 * 1024 * 1024;
+
 }  // namespace
 
-bool ReadFamiliarLists(Familiarity& familiar, std::string& error) {
-    for (const char* list : kFamiliarLists)
-        for (const int size : kFamiliarSizes) {
-            const std::string path = std::string(kScowlFolder) + list + "." + std::to_string(size);
+bool Familiar(Lexicon& lexicon, std::string_view text) {
+    if (text.empty() || WordCount(text) > 2) return false;
+    std::string word;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != ' ' && text[i] != '-') {
+            word += text[i];
+            continue;
+        }
+        if (word.empty() || FactsOf(lexicon, word).familiarity > kMediumDictionary) return false;
+        word.clear();
+    }
+    return true;
+}
+
+bool ReadStartWords(const std::string& folder, std::vector<std::string>& words, std::string& error) {
+    std::set<std::string> all;
+    for (const char* list : kStartLists)
+        for (const int size : kStartSizes) {
+            const std::string path = WithTrailingSeparator(folder) + list + "." + std::to_string(size);
             const auto file = ReadRegularFile(path, kMaxWordList, Links::Follow);
             if (file.status != FileRead::Read) {
                 error = "cannot read " + path + ": " + file.error.message() + " (sudo apt-get install scowl)";
                 return false;
             }
             std::istringstream in(file.bytes);
-            familiar.Read(in);
+            std::string line;
+            while (std::getline(in, line)) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (LowercaseWord(line)) all.insert(line);
+            }
         }
+    words.assign(all.begin(), all.end());
     return true;
 }
 
-Judgement JudgeChain(Lexicon& lexicon, const Puzzle& puzzle) {
+Judgement Judge(Lexicon& lexicon, const Puzzle& puzzle) {
     Judgement j;
-    j.assessment = Assess(lexicon, puzzle);
-    auto fail = [&](std::string why) {
-        if (j.fault.empty()) j.fault = std::move(why);
-    };
-    for (std::size_t k = 0; k < puzzle.links.size(); ++k) {
-        const Link& link = puzzle.links[k];
-        if (j.assessment.verdicts[k].support == Support::None) fail("line " + std::to_string(link.line) + " is not confirmed");
-        if (link.antonym && Giveaway(link.upper, link.lower)) fail("line " + std::to_string(link.line) + " gives itself away");
-    }
+    j.chain = JudgeChain(lexicon, puzzle);
+    j.passes = j.chain.warnings.empty();
     j.nearRivals.resize(puzzle.texts.size() > 2 ? puzzle.texts.size() - 2 : 0);
     for (std::size_t m = 1; m + 1 < puzzle.texts.size(); ++m) {
-        if (Trim(puzzle.texts[m]).size() < kShortestMiddleLine) fail("line " + std::to_string(m + 1) + " is short");
-        if (!FindRivals(lexicon, puzzle, m).empty()) fail("line " + std::to_string(m + 1) + " has rivals");
-        // tied to both neighbours but of another shape: the answers a solver thinks of and cannot type
-        auto tied = [&](const Link& link, const std::string& across) {
+        // Where it turns: the chain of a middle word and its two neighbours alone tells, less
+        // what the two above alone count (a top word taken in a sense apart from its first).
+        const auto& v = j.chain.verdicts;
+        const Puzzle two = MakePuzzle({puzzle.texts[m - 1], puzzle.texts[m]}, {puzzle.links[m - 1].antonym});
+        const Puzzle three = MakePuzzle({puzzle.texts[m - 1], puzzle.texts[m], puzzle.texts[m + 1]},
+                                        {puzzle.links[m - 1].antonym, puzzle.links[m].antonym});
+        const int above = CountTurns(lexicon, two, {v[m - 1]});
+        if (m == 1 && above > 0) j.turnLines.push_back(1);
+        if (CountTurns(lexicon, three, {v[m - 1], v[m]}) > above) j.turnLines.push_back(static_cast<int>(m) + 1);
+        auto tied = [&](const std::string& across, bool antonym) {
             std::set<std::string> forms;
             for (const auto& spelling : Spellings(across))
                 for (const auto& lemma : lexicon.Lemmas(spelling))
-                    for (const auto& form : lexicon.Related(lemma, link.antonym)) forms.insert(Typed(form));
+                    for (const auto& related : lexicon.Related(lemma, antonym)) forms.insert(Typed(related.form));
             return forms;
         };
-        const auto fromAbove = tied(puzzle.links[m - 1], puzzle.texts[m - 1]);
-        const auto fromBelow = tied(puzzle.links[m], puzzle.texts[m + 1]);
+        const auto fromAbove = tied(puzzle.texts[m - 1], puzzle.links[m - 1].antonym);
+        const auto fromBelow = tied(puzzle.texts[m + 1], puzzle.links[m].antonym);
         const std::string answer = AsciiLower(Trim(puzzle.texts[m]));
         for (const auto& form : fromAbove)
-            if (form != answer && fromBelow.count(form)) j.nearRivals[m - 1].push_back(form);
+            if (form != answer && fromBelow.count(form) && Familiar(lexicon, form)) j.nearRivals[m - 1].push_back(form);
     }
-    if (j.assessment.difficulty.turns == 0) fail("no turn of sense");
-    j.passes = j.fault.empty();
     return j;
+}
+
+GenerateResult Generate(Lexicon& lexicon, const std::vector<std::string>& starts, const GenerateOptions& options) {
+    return Search(lexicon, starts, options).Run();
 }
 
 std::set<std::string> PackWords(std::istream& pack, const std::string& file, std::vector<std::string>& faults) {
@@ -348,10 +325,6 @@ std::string RecordOf(const Puzzle& puzzle) {
     return record;
 }
 
-GenerateResult Generate(Lexicon& lexicon, const Familiarity& familiar, const GenerateOptions& options) {
-    return Search(lexicon, familiar, options).Run();
-}
-
 std::string PackText(const std::vector<Proposal>& proposals) {
     std::string text = std::string(kHeaderV12) + "\n";
     for (const auto& p : proposals) text += p.record + "\n";
@@ -359,22 +332,30 @@ std::string PackText(const std::vector<Proposal>& proposals) {
 }
 
 std::string Explain(const Proposal& proposal, int number) {
-    const auto& d = proposal.judgement.assessment.difficulty;
+    const auto& d = proposal.judgement.chain.difficulty;
     std::string out = "#" + std::to_string(number) + " " + proposal.record + "\n";
-    out += "  score " + std::to_string(d.Score()) + " (rarity " + std::to_string(d.rarity) + ", length " +
-           std::to_string(d.length) + ", turns " + std::to_string(d.turns) + ", indirect " + std::to_string(d.indirect) +
-           ", unconfirmed " + std::to_string(d.unconfirmed) + ")\n";
+    out += "  score " + std::to_string(d.Score()) + " (familiarity " + std::to_string(d.familiarity) + ", rare senses " +
+           std::to_string(d.rareSenses) + ", letters " + std::to_string(d.letters) + ", rivals " + std::to_string(d.rivals) +
+           ", turns " + std::to_string(d.turns) + ", unconfirmed " + std::to_string(d.unconfirmed) + ")\n";
     const auto& links = proposal.puzzle.links;
     for (std::size_t k = 0; k < links.size(); ++k) {
         const Link& link = links[k];
         out += "  line " + std::to_string(link.line) + " \"" + link.upper + (link.antonym ? "\" -A-> \"" : "\" -S-> \"") +
                link.lower + "\":";
-        const auto& evidence = proposal.judgement.assessment.verdicts[k].evidence;
+        const auto& evidence = proposal.judgement.chain.verdicts[k].evidence;
         for (std::size_t e = 0; e < evidence.size() && e < 3; ++e)
             out += std::string(e ? ";" : "") + " " + TieName(evidence[e].tie) + ", " + SenseName(evidence[e].from) + " ~ " +
                    SenseName(evidence[e].to);
+        if (evidence.size() > 3) out += "; +" + std::to_string(evidence.size() - 3) + " more";
         out += "\n";
     }
+    out += "  turns " + std::to_string(d.turns);
+    for (std::size_t i = 0; i < proposal.judgement.turnLines.size(); ++i) {
+        const int line = proposal.judgement.turnLines[i];
+        out += std::string(i ? ", " : ": ") + "line " + std::to_string(line) + " \"" +
+               proposal.puzzle.texts[static_cast<std::size_t>(line) - 1] + "\"";
+    }
+    out += "\n";
     for (std::size_t m = 0; m < proposal.judgement.nearRivals.size(); ++m) {
         const auto& near = proposal.judgement.nearRivals[m];
         if (near.empty()) continue;

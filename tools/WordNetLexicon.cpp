@@ -39,11 +39,22 @@ struct Word {
     bool fits;
 };
 
-// A synset's word as a lemma: lowercase, without an adjective's position marker such as "(a)".
-std::string LemmaOfWord(const char* word) {
+// A synset's word without an adjective's position marker such as "(a)".
+std::string SpellingOfWord(const char* word) {
     std::string_view text(word);
     if (const auto paren = text.find('('); paren != std::string_view::npos) text = text.substr(0, paren);
-    return AsciiLower(text);
+    return std::string(text);
+}
+
+// What a usage or region domain says of a sense, where it keeps the sense from an ordinary
+// reader of American English; empty where it does not (a trade name, a plural, an Americanism).
+std::string MarkOfDomain(int type, const WordNetLexicon::Synset& domain) {
+    if (domain.words.empty()) return {};
+    const std::string& name = domain.words.front();
+    if (type == CLASSIF_REGIONAL) return name == "united_states" ? std::string() : "regional (" + domain.spelled.front() + ")";
+    if (name == "archaism") return "archaic";
+    if (name == "slang") return "slang";
+    return {};
 }
 
 int QuietMessage(char*) { return 0; }
@@ -176,7 +187,10 @@ const WordNetLexicon::Synset* WordNetLexicon::SynsetAt(int pos, long offset) {
     auto synset = std::make_unique<Synset>();
     synset->satellite = read->pos && std::strcmp(read->pos, "s") == 0;
     synset->field = read->fnum;
-    for (int i = 0; i < read->wcount; ++i) synset->words.push_back(LemmaOfWord(read->words[i]));
+    for (int i = 0; i < read->wcount; ++i) {
+        synset->spelled.push_back(SpellingOfWord(read->words[i]));
+        synset->words.push_back(AsciiLower(synset->spelled.back()));
+    }
     for (int j = 0; j < read->ptrcount; ++j)
         synset->pointers.push_back({read->ptrtyp[j], read->ppos[j], static_cast<long>(read->ptroff[j]), read->pfrm[j], read->pto[j]});
     free_synset(read);
@@ -216,18 +230,18 @@ const std::vector<WordNetLexicon::Neighbour>& WordNetLexicon::Neighbours(const s
             if (!s) continue;
             const SenseRef fromSense{from, PosLetter(pos), static_cast<int>(i) + 1};
             const int self = WordNumber(*s, from);
-            auto add = [&](Tie tie, int toPos, long toOffset, const std::string& word) {
-                out.push_back({tie, fromSense, word, toPos, toOffset});
+            auto add = [&](Tie tie, int toPos, long toOffset, const Synset& target, std::size_t w) {
+                out.push_back({tie, fromSense, target.words[w], target.spelled[w], toPos, toOffset});
             };
             // `word` 0 stands for every word of the target
             auto addWords = [&](Tie tie, int toPos, long toOffset, int word) {
                 const Synset* target = SynsetAt(toPos, toOffset);
                 if (!target) return;
                 if (word > 0) {
-                    if (static_cast<std::size_t>(word) <= target->words.size()) add(tie, toPos, toOffset, target->words[word - 1]);
+                    if (static_cast<std::size_t>(word) <= target->words.size()) add(tie, toPos, toOffset, *target, word - 1);
                     return;
                 }
-                for (const auto& w : target->words) add(tie, toPos, toOffset, w);
+                for (std::size_t w = 0; w < target->words.size(); ++w) add(tie, toPos, toOffset, *target, w);
             };
             if (!antonym) {
                 addWords(Tie::SharedSense, pos, offset, 0);
@@ -259,14 +273,14 @@ const std::vector<WordNetLexicon::Neighbour>& WordNetLexicon::Neighbours(const s
                     const bool direct = lexical && FromWord(p, self);
                     for (std::size_t w = 0; w < target->words.size(); ++w) {
                         const bool named = direct && (p.to == 0 || static_cast<std::size_t>(p.to) == w + 1);
-                        add(named ? Tie::DirectAntonym : Tie::IndirectAntonym, p.pos, p.offset, target->words[w]);
+                        add(named ? Tie::DirectAntonym : Tie::IndirectAntonym, p.pos, p.offset, *target, w);
                     }
                     for (const auto& q : target->pointers) {
                         if (q.type != SIMPTR) continue;
                         const Synset* near = SynsetAt(q.pos, q.offset);
                         if (!near) continue;
-                        for (const auto& w : near->words)
-                            if (WordNumber(*target, w) == 0) add(Tie::IndirectAntonym, q.pos, q.offset, w);
+                        for (std::size_t w = 0; w < near->words.size(); ++w)
+                            if (WordNumber(*target, near->words[w]) == 0) add(Tie::IndirectAntonym, q.pos, q.offset, *near, w);
                     }
                 }
             };
@@ -295,10 +309,13 @@ std::vector<Evidence> WordNetLexicon::Ties(const std::string& from, const std::s
     return out;
 }
 
-std::vector<std::string> WordNetLexicon::Related(const std::string& from, bool antonym) {
-    std::vector<std::string> out;
-    for (const auto& n : Neighbours(from, antonym))
-        if (n.to != from && std::find(out.begin(), out.end(), n.to) == out.end()) out.push_back(n.to);
+std::vector<RelatedForm> WordNetLexicon::Related(const std::string& from, bool antonym) {
+    std::vector<RelatedForm> out;
+    for (const auto& n : Neighbours(from, antonym)) {
+        if (n.to == from) continue;
+        const bool seen = std::any_of(out.begin(), out.end(), [&](const RelatedForm& r) { return r.form == n.spelled; });
+        if (!seen) out.push_back({n.spelled, n.tie});
+    }
     return out;
 }
 
@@ -326,9 +343,13 @@ std::vector<SenseFacts> WordNetLexicon::Senses(const std::string& lemma) {
                 // WordNet files every adjective and adverb under one field, which tells nothing
                 if (pos == NOUN || pos == VERB) facts.field = s->field;
                 const int self = WordNumber(*s, lemma);
-                for (const auto& p : s->pointers)
-                    if ((p.type == DERIVATION || p.type == SIMPTR || p.type == VERBGROUP) && FromWord(p, self))
-                        facts.kin.push_back(SynsetName(p.pos, p.offset));
+                for (const auto& p : s->pointers) {
+                    if (!FromWord(p, self)) continue;
+                    if (p.type == DERIVATION || p.type == SIMPTR || p.type == VERBGROUP) facts.kin.push_back(SynsetName(p.pos, p.offset));
+                    if (p.type == CLASSIF_USAGE || p.type == CLASSIF_REGIONAL)
+                        if (const Synset* domain = SynsetAt(p.pos, p.offset))
+                            if (auto mark = MarkOfDomain(p.type, *domain); !mark.empty()) facts.marks.push_back(std::move(mark));
+                }
             }
             out.push_back(std::move(facts));
         }

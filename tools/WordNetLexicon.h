@@ -1,7 +1,8 @@
 #pragma once
-// The linter's thesaurus read from WordNet's own database through its C library. Every form
+// WordNet's own database read through its C library, as one source of the lexicon. Every form
 // and every synset is asked of the library once per run and kept: a lint asks about the same
-// few hundred words thousands of times, and each question costs the library file reads.
+// few hundred words thousands of times, and each question costs the library file reads. It
+// answers for WordNet alone: familiarity and tag counts are the standard lexicon's to add.
 
 #include <map>
 #include <memory>
@@ -9,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "PackLint.h"
+#include "Lexicon.h"
 
 namespace quorix::packtool {
 
@@ -24,7 +25,7 @@ public:
 
     std::vector<std::string> Lemmas(const std::string& form) override;
     std::vector<Evidence> Ties(const std::string& from, const std::string& to, bool antonym) override;
-    std::vector<std::string> Related(const std::string& from, bool antonym) override;
+    std::vector<RelatedForm> Related(const std::string& from, bool antonym) override;
     WordFacts Facts(const std::string& lemma) override;
     std::vector<SenseFacts> Senses(const std::string& lemma) override;
 
@@ -43,6 +44,7 @@ public:
         bool satellite = false;
         int field = 0;                   // the lexicographer file
         std::vector<std::string> words;  // as lemmas: lowercase, no adjective marker
+        std::vector<std::string> spelled;  // the same words with their capitals: names stay names
         std::vector<Pointer> pointers;
     };
     // Every tie of one kind from a form to the words of the other synsets.
@@ -50,6 +52,7 @@ public:
         Tie tie;
         SenseRef from;
         std::string to;
+        std::string spelled;
         int toPos = 0;
         long toOffset = 0;
     };

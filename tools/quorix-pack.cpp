@@ -20,7 +20,7 @@
 #include "PackTool.h"
 #include "SafeSave.h"
 #ifdef QUORIX_HAVE_WORDNET
-#include "WordNetLexicon.h"
+#include "StandardLexicon.h"
 #endif
 
 namespace {
@@ -66,7 +66,7 @@ int Lint(const QStringList& files, bool strict) {
         packs.push_back({file.toStdString(), std::move(in)});
     }
     std::string error;
-    auto lexicon = quorix::packtool::WordNetLexicon::Open(error);
+    auto lexicon = quorix::packtool::OpenLexicon(error);
     if (!lexicon) {
         std::cerr << "quorix-pack: " << error << "\n";
         return kExitUsage;
@@ -118,13 +118,14 @@ int Generate(GenerateArgs& args) {
         if (!faults.empty()) return Report(faults);
         args.options.avoid.insert(words.begin(), words.end());
     }
-    quorix::packtool::Familiarity familiar;
     std::string error;
-    if (!quorix::packtool::ReadFamiliarLists(familiar, error)) {
+    const quorix::packtool::LexiconFiles sources;
+    std::vector<std::string> starts;
+    if (!quorix::packtool::ReadStartWords(sources.wordLists, starts, error)) {
         std::cerr << "quorix-pack: " << error << "\n";
         return kExitUsage;
     }
-    auto lexicon = quorix::packtool::WordNetLexicon::Open(error);
+    auto lexicon = quorix::packtool::OpenLexicon(error, sources);
     if (!lexicon) {
         std::cerr << "quorix-pack: " << error << "\n";
         return kExitUsage;
@@ -133,7 +134,7 @@ int Generate(GenerateArgs& args) {
     args.options.progress = [wanted](long candidates, int proposals) {
         std::cerr << "quorix-pack: " << proposals << " of " << wanted << " puzzles, " << candidates << " candidates\n";
     };
-    const auto result = quorix::packtool::Generate(*lexicon, familiar, args.options);
+    const auto result = quorix::packtool::Generate(*lexicon, starts, args.options);
     std::cerr << "quorix-pack: " << result.proposals.size() << " puzzles from " << result.candidates << " candidates ("
               << result.judged << " judged)\n";
     if (args.explain)

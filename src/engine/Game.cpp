@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "FamePlacement.h"
+#include "StarterLetters.h"
 #include "Text.h"
 
 namespace quorix {
@@ -296,7 +297,7 @@ void Game::PlaceStarterLetters() {
         HideLetterButton(first);
         ApplyLetter(k, first);
         const std::size_t shown = ShownCharacters(Lines[k].Display).size();
-        if (shown < 2 && text.size() > 6) {
+        if (WantsSecondStarterLetter(text.size(), shown)) {
             std::string excluded(kFixedCharacters);
             excluded += first;
             if (HasCharOutside(text, excluded)) {

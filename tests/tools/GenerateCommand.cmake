@@ -33,7 +33,7 @@ endif()
 
 execute_process(COMMAND ${TOOL} generate --seed 5 --count 2 --explain ${WORK}/explained.txt
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_QUIET)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "#1 0[0-9]S[^\n]*\n  score [0-9]+ \\(rarity [0-9]+[^\n]*\n  line 2 \"[^\"]+\" -[SA]-> \"[^\"]+\": ")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "#1 0[0-9]S[^\n]*\n  score [0-9]+ \\(familiarity [0-9]+[^\n]*\n  line 2 \"[^\"]+\" -[SA]-> \"[^\"]+\": ")
   message(FATAL_ERROR "generate --explain exited ${rc}:\n${out}")
 endif()
 

@@ -13,14 +13,14 @@ encode(giveaway "03Ssincere,Ainsincere,Shollow,\n03Sbig,Slarge,Asmall,\n03Swarm,
 encode(bad "03Sa,Sbbb,Sc,\n03Sbig,Slarge,Asmall,\n")
 
 execute_process(COMMAND ${TOOL} lint --strict ${WORK}/clean.dat RESULT_VARIABLE rc OUTPUT_VARIABLE out)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "clean.dat:2: score [0-9]+ \\(rarity" OR NOT out MATCHES
-   "\ntotal: 4 links, 4 confirmed \\(100.0%\\)\ntotal: 0 lines with rivals \\(0 rivals\\), 0 puzzles without a turn, 0 repeated words, 0 short lines\n$")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "clean.dat:2: score [0-9]+ \\(letters" OR NOT out MATCHES
+   "\ntotal: 4 links, 4 confirmed \\(100.0%\\)\ntotal: 0 lines with rivals \\(0 rivals\\), 0 puzzles without a turn, 0 repeated words, 0 short lines, 0 giveaways by form, 0 lines with an uncommon word, 0 links in a rare sense, 0 links in a marked sense, 0 puzzles out of order\n$")
   message(FATAL_ERROR "lint --strict of a clean pack exited ${rc}:\n${out}")
 endif()
 
 execute_process(COMMAND ${TOOL} lint ${WORK}/giveaway.dat ${WORK}/clean.dat RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "giveaway.dat:2: line 2: \"sincere\" -A-> \"insincere\" is a giveaway antonym"
-   OR NOT out MATCHES "giveaway.dat:3: line 2 'large' has rivals: [^\n]*great \\(ruled out by starter letters\\)"
+   OR NOT out MATCHES "giveaway.dat:3: line 2 'large' has rivals: [^\n]*great \\([^)]*; ruled out by starter letters\\)"
    OR NOT out MATCHES "giveaway.dat:3: the puzzle has no turn of sense"
    OR NOT out MATCHES "clean.dat:2: line 2: \"warm\" -S-> \"hot\" repeats the link at [^\n]*giveaway.dat:4 line 2"
    OR NOT out MATCHES "clean.dat:2: line 1 'warm' is also in the puzzle at [^\n]*giveaway.dat:4 line 1")

@@ -6,17 +6,20 @@
 #include <map>
 #include <sstream>
 
+#include "PackLint.h"
 #include "PackTool.h"
 
 namespace quorix::packtool {
 namespace {
 
-// A thesaurus of a few chains. Every form is its own lemma; a sense meets no other sense, so a
-// word reached in one sense and left in another is a turn.
+// A lexicon of a few chains. Every form is its own lemma, in the common core unless `rare` says
+// otherwise; a sense meets no other sense, so a word reached in one sense and left in another
+// is a turn.
 class ChainLexicon : public Lexicon {
 public:
     std::vector<Evidence> ties;
     std::set<std::string> forms;
+    std::map<std::string, int> rare;  // familiarity of the words beyond the common core
 
     void Add(Tie tie, SenseRef from, SenseRef to) {
         forms.insert(from.lemma);
@@ -28,30 +31,34 @@ public:
         if (forms.count(form)) return {form};
         return {};
     }
-    static bool Antonym(const Evidence& e) { return e.tie == Tie::DirectAntonym || e.tie == Tie::IndirectAntonym; }
     std::vector<Evidence> Ties(const std::string& from, const std::string& to, bool antonym) override {
         std::vector<Evidence> out;
         for (const auto& e : ties)
-            if (e.from.lemma == from && e.to.lemma == to && Antonym(e) == antonym) out.push_back(e);
+            if (e.from.lemma == from && e.to.lemma == to && IsAntonymTie(e.tie) == antonym) out.push_back(e);
         return out;
     }
-    std::vector<std::string> Related(const std::string& from, bool antonym) override {
-        std::vector<std::string> out;
+    // as in WordNet, a tie from one form is answered by one back
+    std::vector<RelatedForm> Related(const std::string& from, bool antonym) override {
+        std::vector<RelatedForm> out;
         for (const auto& e : ties) {
-            if (Antonym(e) != antonym) continue;
+            if (IsAntonymTie(e.tie) != antonym) continue;
             const std::string* other = e.from.lemma == from ? &e.to.lemma : e.to.lemma == from ? &e.from.lemma : nullptr;
-            if (other && std::find(out.begin(), out.end(), *other) == out.end()) out.push_back(*other);
+            if (other && std::find(out.begin(), out.end(), RelatedForm{*other, e.tie}) == out.end()) out.push_back({*other, e.tie});
         }
         return out;
     }
-    WordFacts Facts(const std::string& lemma) override { return forms.count(lemma) ? WordFacts{3, 1} : WordFacts{}; }
+    WordFacts Facts(const std::string& lemma) override {
+        if (!forms.count(lemma)) return {};
+        const auto it = rare.find(lemma);
+        return {3, 1, it == rare.end() ? kCommonCore : it->second, true};
+    }
     std::vector<SenseFacts> Senses(const std::string& lemma) override {
         std::set<SenseRef> senses;
         for (const auto& e : ties)
             for (const auto& s : {e.from, e.to})
                 if (s.lemma == lemma) senses.insert(s);
         std::vector<SenseFacts> out;
-        for (const auto& s : senses) out.push_back({s, -1, {}});
+        for (const auto& s : senses) out.push_back({s, -1, {}, 5, {}});
         return out;
     }
 };
@@ -94,25 +101,22 @@ TEST(PackGeneratorTest, TheSameSeedGivesTheSameBytes) {
     ChainLexicon one, two;
     const auto words = AddGroups(one, 12);
     AddGroups(two, 12);
-    const Familiarity familiar(words);
-    const auto first = PackText(Generate(one, familiar, Options(6)).proposals);
-    const auto second = PackText(Generate(two, familiar, Options(6)).proposals);
+    const auto first = PackText(Generate(one, words, Options(6)).proposals);
+    const auto second = PackText(Generate(two, words, Options(6)).proposals);
     EXPECT_EQ(first, second);
     ASSERT_EQ(std::count(first.begin(), first.end(), '\n'), 7);
-    EXPECT_NE(first, PackText(Generate(one, familiar, Options(6, 8)).proposals)) << "the seed is not used";
+    EXPECT_NE(first, PackText(Generate(one, words, Options(6, 8)).proposals)) << "the seed is not used";
 }
 
 TEST(PackGeneratorTest, EveryProposalPassesStrictLintAndTheCountAndLinesAreKept) {
     ChainLexicon lexicon;
-    const Familiarity familiar(AddGroups(lexicon, 12));
-    const auto result = Generate(lexicon, familiar, Options(8));
+    const auto result = Generate(lexicon, AddGroups(lexicon, 12), Options(8));
     ASSERT_EQ(result.proposals.size(), 8u);
     EXPECT_GE(result.candidates, 8);
     for (const auto& p : result.proposals) {
         SCOPED_TRACE(p.record);
         EXPECT_TRUE(p.judgement.passes);
-        EXPECT_GE(p.puzzle.texts.size(), 4u);
-        EXPECT_LE(p.puzzle.texts.size(), 5u);
+        EXPECT_FALSE(p.judgement.turnLines.empty()) << "an editor is not told where it turns";
     }
     const auto report = Lint(lexicon, {AsPack(result)});
     EXPECT_FALSE(report.failedCheck);
@@ -122,59 +126,56 @@ TEST(PackGeneratorTest, EveryProposalPassesStrictLintAndTheCountAndLinesAreKept)
         return all;
     }();
     for (std::size_t i = 1; i < result.proposals.size(); ++i)
-        EXPECT_LE(result.proposals[i - 1].judgement.assessment.difficulty.Score(),
-                  result.proposals[i].judgement.assessment.difficulty.Score());
+        EXPECT_LE(result.proposals[i - 1].Score(), result.proposals[i].Score());
 }
 
 TEST(PackGeneratorTest, EveryProposalTurnsOnAnOpposite) {
     // the same groups with every antonym made a synonym: chains enough, but none with an opposite
     ChainLexicon lexicon;
-    const Familiarity familiar(AddGroups(lexicon, 12));
+    const auto words = AddGroups(lexicon, 12);
     for (auto& e : lexicon.ties)
         if (e.tie == Tie::DirectAntonym) e.tie = Tie::SharedSense;
-    const auto result = Generate(lexicon, familiar, Options(3));
+    const auto result = Generate(lexicon, words, Options(3));
     EXPECT_TRUE(result.proposals.empty());
     EXPECT_EQ(result.judged, 0);
 }
 
 TEST(PackGeneratorTest, OnlyFamiliarWordsAndNoWordOfAnotherPack) {
     ChainLexicon lexicon;
-    auto words = AddGroups(lexicon, 12);
+    const auto words = AddGroups(lexicon, 12);
     // a word tied to the top of every group, which a walk takes when it may
-    for (int g = 0; g < 12; ++g) {
-        const std::string tag = {'a', static_cast<char>('a' + g)};
-        lexicon.Add(Tie::SharedSense, S("arcane"), S("top" + tag));
-    }
+    for (int g = 0; g < 12; ++g) lexicon.Add(Tie::SharedSense, S("arcane"), S("topa" + std::string(1, static_cast<char>('a' + g))));
     auto holds = [](const GenerateResult& r, const std::string& word) {
         for (const auto& p : r.proposals)
             for (const auto& t : p.puzzle.texts)
                 if (t == word) return true;
         return false;
     };
-    const auto withoutIt = Generate(lexicon, Familiarity(words), Options(8));
+    EXPECT_TRUE(holds(Generate(lexicon, words, Options(8)), "arcane")) << "the fixture cannot show the fault";
+    lexicon.rare["arcane"] = 70;
+    const auto withoutIt = Generate(lexicon, words, Options(8));
     ASSERT_FALSE(withoutIt.proposals.empty());
     EXPECT_FALSE(holds(withoutIt, "arcane"));
-    words.push_back("arcane");
-    EXPECT_TRUE(holds(Generate(lexicon, Familiarity(words), Options(8)), "arcane")) << "the fixture cannot show the fault";
 
     auto avoiding = Options(8);
     avoiding.avoid = {"turnab", "calmac", "topad"};
-    const auto other = Generate(lexicon, Familiarity(words), avoiding);
+    const auto other = Generate(lexicon, words, avoiding);
     ASSERT_FALSE(other.proposals.empty());
     for (const auto& word : avoiding.avoid) EXPECT_FALSE(holds(other, word)) << word;
 }
 
-TEST(PackGeneratorTest, FamiliarTextsAreListedWordsOrTwoOfThem) {
-    const Familiarity familiar({"give", "up", "well", "off", "Paris", "o'clock"});
+TEST(PackGeneratorTest, FamiliarTextsAreMediumDictionaryWordsOrTwoOfThem) {
+    ChainLexicon lexicon;
+    for (const char* w : {"give", "up", "well", "off", "now", "arcane"}) lexicon.forms.insert(w);
+    lexicon.rare = {{"off", kMediumDictionary}, {"arcane", 70}};
     const std::pair<const char*, bool> cases[] = {
-        {"give", true},     {"give up", true}, {"well-off", true}, {"gives", false},   {"give up now", false},
-        {"give over", false}, {"paris", false}, {"", false},       {"o'clock", false},
+        {"give", true},   {"give up", true},     {"well-off", true}, {"gives", false},
+        {"give up now", false}, {"arcane", false}, {"give arcane", false}, {"", false},
     };
-    for (const auto& [text, familiarText] : cases) {
+    for (const auto& [text, familiar] : cases) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(familiar.Familiar(text), familiarText);
+        EXPECT_EQ(Familiar(lexicon, text), familiar);
     }
-    EXPECT_EQ(familiar.Words(), (std::vector<std::string>{"give", "off", "up", "well"}));
 }
 
 TEST(PackGeneratorTest, AThesaurusWithoutAChainEndsTheSearchEmptyHanded) {
@@ -183,13 +184,13 @@ TEST(PackGeneratorTest, AThesaurusWithoutAChainEndsTheSearchEmptyHanded) {
     std::vector<std::string> words = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot"};
     for (std::size_t i = 1; i < words.size(); ++i)
         lexicon.Add(i % 2 ? Tie::SharedSense : Tie::DirectAntonym, S(words[i - 1]), S(words[i]));
-    const auto result = Generate(lexicon, Familiarity(words), Options(3));
+    const auto result = Generate(lexicon, words, Options(3));
     EXPECT_TRUE(result.proposals.empty());
     EXPECT_EQ(result.candidates, 2000);
     EXPECT_GT(result.judged, 0) << "no walk reached full length: the fixture shows nothing";
 
     ChainLexicon empty;
-    EXPECT_TRUE(Generate(empty, Familiarity(), Options(3)).proposals.empty());
+    EXPECT_TRUE(Generate(empty, {}, Options(3)).proposals.empty());
 }
 
 TEST(PackGeneratorTest, PackWordsReadsEveryLineOfAPackAndRefusesABrokenOne) {

@@ -9,27 +9,31 @@
 namespace quorix::packtool {
 namespace {
 
-// A thesaurus of a few words; every form is its own lemma unless `lemmas` says otherwise. A
-// sense has no field and meets no other sense unless `senses` says otherwise.
+// A lexicon of a few words; every form is its own lemma unless `lemmas` says otherwise. A
+// sense has no field and meets no other sense unless `senses` says otherwise; every word is in
+// the common core unless `sizes` says otherwise.
 class FakeLexicon : public Lexicon {
 public:
     std::map<std::string, std::vector<std::string>> lemmas;
     std::map<std::string, WordFacts> facts;
     std::map<SenseRef, SenseFacts> senses;
+    std::map<std::string, int> sizes;
     struct Entry {
         std::string from, to;
         Evidence evidence;
     };
     std::vector<Entry> ties;
+    // forms as a source spells them, beside what `ties` gives
+    std::map<std::string, std::vector<RelatedForm>> spelled;
 
     void Add(Tie tie, SenseRef from, SenseRef to) {
         for (const auto& lemma : {from.lemma, to.lemma})
             if (!facts.count(lemma)) facts[lemma] = {3, 1};
         ties.push_back({from.lemma, to.lemma, {tie, from, to}});
         for (const auto& sense : {from, to})
-            if (!senses.count(sense)) senses[sense] = {sense, -1, {}};
+            if (!senses.count(sense) && sense.number > 0) senses[sense] = {sense, -1, {}, 1, {}};
     }
-    void Describe(SenseRef sense, int field, std::vector<std::string> kin = {}) { senses[sense] = {sense, field, kin}; }
+    void Describe(SenseRef sense, int field, std::vector<std::string> kin = {}) { senses[sense] = {sense, field, kin, 1, {}}; }
 
     std::vector<std::string> Lemmas(const std::string& form) override {
         if (const auto it = lemmas.find(form); it != lemmas.end()) return it->second;
@@ -38,26 +42,29 @@ public:
     }
     std::vector<Evidence> Ties(const std::string& from, const std::string& to, bool antonym) override {
         std::vector<Evidence> out;
-        for (const auto& t : ties) {
-            const bool antonymTie = t.evidence.tie == Tie::DirectAntonym || t.evidence.tie == Tie::IndirectAntonym;
-            if (t.from == from && t.to == to && antonymTie == antonym) out.push_back(t.evidence);
-        }
+        for (const auto& t : ties)
+            if (t.from == from && t.to == to && IsAntonymTie(t.evidence.tie) == antonym) out.push_back(t.evidence);
         return out;
     }
     // as in WordNet, a tie from one form is answered by one back
-    std::vector<std::string> Related(const std::string& from, bool antonym) override {
-        std::vector<std::string> out;
+    std::vector<RelatedForm> Related(const std::string& from, bool antonym) override {
+        std::vector<RelatedForm> out;
         for (const auto& t : ties) {
-            const bool antonymTie = t.evidence.tie == Tie::DirectAntonym || t.evidence.tie == Tie::IndirectAntonym;
-            if (antonymTie != antonym) continue;
+            if (IsAntonymTie(t.evidence.tie) != antonym || t.evidence.tie == Tie::ThesaurusRelated) continue;
             const std::string* other = t.from == from ? &t.to : t.to == from ? &t.from : nullptr;
-            if (other && std::find(out.begin(), out.end(), *other) == out.end()) out.push_back(*other);
+            const bool seen = other && std::any_of(out.begin(), out.end(), [&](const RelatedForm& r) { return r.form == *other; });
+            if (other && !seen) out.push_back({*other, t.evidence.tie});
         }
+        if (const auto it = spelled.find(from); it != spelled.end() && !antonym)
+            out.insert(out.end(), it->second.begin(), it->second.end());
         return out;
     }
     WordFacts Facts(const std::string& lemma) override {
         const auto it = facts.find(lemma);
-        return it == facts.end() ? WordFacts{} : it->second;
+        WordFacts f = it == facts.end() ? WordFacts{} : it->second;
+        const auto size = sizes.find(lemma);
+        f.familiarity = size == sizes.end() ? 10 : size->second;
+        return f;
     }
     std::vector<SenseFacts> Senses(const std::string& lemma) override {
         std::vector<SenseFacts> out;
@@ -68,6 +75,11 @@ public:
 };
 
 SenseRef Sense(const std::string& lemma, int number = 1, char pos = 'a') { return {lemma, pos, number}; }
+
+std::string AsciiLowerForTest(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 std::string Pack(const std::vector<std::string>& records) {
     std::string plain = "Quorix v1.2 Puzzle File\n";
@@ -151,6 +163,34 @@ TEST(PackLintTest, AStemOfTwoLettersIsACoincidenceOfSpellingAndOfThreeTheSameWor
     }
 }
 
+TEST(PackLintTest, SharedStemNamesDerivedFormsCompoundsAndWordsOfAPhrase) {
+    const struct {
+        const char* upper;
+        const char* lower;
+        const char* why;
+    } cases[] = {
+        {"child", "childhood", "\"childhood\" is \"child\" with \"-hood\""},
+        {"national", "nation", "\"national\" is \"nation\" with \"-al\""},
+        {"happy", "happiness", "\"happiness\" is \"happy\" with \"-iness\""},
+        {"decide", "decision", "\"decision\" is \"decide\" with \"-ion\""},
+        {"live", "livelihood", "\"livelihood\" is \"live\" with \"-hood\""},
+        {"bake", "baked", "\"baked\" is \"bake\" with \"-d\""},
+        {"cave in", "cave-in", "only a blank or a hyphen differs"},
+        {"give up", "giveup", "\"give up\" joined up"},
+        {"Hold", "hold up", "\"hold\" is a word of \"hold up\""},
+        {"put off", "postpone", "none"},
+        {"give in", "cave in", "none"},  // a shared little word says nothing
+        {"bear", "beard", "none"},       // "-d" after a letter other than "e" makes a new word
+        {"nation", "notion", "none"},
+        {"cat", "cats", "none"},         // a stem of three letters is a coincidence of spelling
+        {"same", "same", "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.upper) + " / " + c.lower);
+        EXPECT_EQ(SharedStem(c.upper, c.lower).value_or("none"), c.why);
+    }
+}
+
 TEST(PackLintTest, SpellingsTryPhrasesWithBlanksHyphensAndJoined) {
     EXPECT_EQ(Spellings("Worn out"), (std::vector<std::string>{"worn_out", "worn-out", "wornout"}));
     EXPECT_EQ(Spellings("well-off"), (std::vector<std::string>{"well-off", "well_off", "welloff"}));
@@ -205,17 +245,6 @@ TEST(PackLintTest, CheckLinkTriesBaseFormsBothSpellingsAndBothDirections) {
     EXPECT_EQ(CheckLink(lexicon, {2, "hot", "unknown", false}).support, Support::None);
 }
 
-TEST(PackLintTest, RarityAndLengthPointsRiseInSteps) {
-    const std::pair<WordFacts, int> rarity[] = {
-        {{0, 0}, 4}, {{1, 1}, 3}, {{1, 0}, 4}, {{3, 1}, 2}, {{5, 2}, 1}, {{9, 3}, 0}, {{9, 0}, 1},
-    };
-    for (const auto& [facts, points] : rarity) EXPECT_EQ(RarityPoints(facts), points) << facts.senses << "/" << facts.taggedSenses;
-    const std::pair<const char*, int> length[] = {
-        {"pelt", 0}, {"stream", 1}, {"worn out", 2}, {"up-to-date", 2}, {"sophisticated", 3},
-    };
-    for (const auto& [text, points] : length) EXPECT_EQ(LengthPoints(text), points) << text;
-}
-
 // The turns of a few chains, each middle word with the senses it is reached and left in.
 TEST(PackLintTest, ATurnIsAWordReachedInOneMeaningAndLeftInAnother) {
     FakeLexicon lexicon;
@@ -248,6 +277,10 @@ TEST(PackLintTest, ATurnIsAWordReachedInOneMeaningAndLeftInAnother) {
     lexicon.Describe(Sense("cold", 1, 'n'), 26);
     lexicon.Describe(Sense("cold", 2, 'n'), 26);
     lexicon.Describe(Sense("cold", 3, 'a'), -1);
+    lexicon.Add(Tie::SharedSense, Sense("fast", 1, 'n'), Sense("quick", 1, 'n'));
+    lexicon.Add(Tie::SharedSense, Sense("quick", 2, 'v'), Sense("speedy", 1, 'v'));
+    lexicon.Add(Tie::SharedSense, Sense("fast", 1, 'n'), Sense("speedy", 1, 'v'));
+    lexicon.Add(Tie::SharedSense, Sense("quick", 2, 'v'), Sense("bright", 1, 'v'));
     const std::pair<const char*, int> cases[] = {
         {"03Sshore,Sbank,Srely,", 1},        // the land, then a verb
         {"03Sshore,Sbank,Sdepository,", 1},  // two nouns of two fields
@@ -258,6 +291,10 @@ TEST(PackLintTest, ATurnIsAWordReachedInOneMeaningAndLeftInAnother) {
         {"03Sshore,Sbank,Sunknown,", 0},     // nothing known of one side: no turn can be seen
         {"02Scold,Sunfriendly,", 1},         // the top word in a sense apart from its first
         {"02Scold,Schill,", 0},              // a later sense in the first one's field
+        // "quick" reached and left in senses of two fields, but "fast" and "speedy" are synonyms
+        // themselves: the chain keeps one sense
+        {"03Sfast,Squick,Sspeedy,", 0},
+        {"03Sfast,Squick,Sbright,", 1},
     };
     for (const auto& [record, turns] : cases) {
         SCOPED_TRACE(record);
@@ -274,20 +311,6 @@ TEST(PackLintTest, SensesInUsePreferDirectEvidence) {
     EXPECT_EQ(SensesInUse(verdict, false), (std::set<SenseRef>{Sense("smart", 3)}));
     verdict.evidence.pop_back();
     EXPECT_EQ(SensesInUse(verdict, true), (std::set<SenseRef>{Sense("bright", 2)}));
-}
-
-TEST(PackLintTest, ScoreAddsRarityLengthTurnsAndLooseLinks) {
-    const Puzzle puzzle = ExtractLinks("04Shide,Spelt,Spour,Sstream,");
-    LinkVerdict direct{Support::Direct, {{Tie::SharedSense, Sense("hide", 1, 'n'), Sense("pelt", 1, 'n')}}};
-    LinkVerdict indirect{Support::Indirect, {{Tie::DerivedForm, Sense("pelt", 2, 'v'), Sense("pour", 1, 'v')}}};
-    LinkVerdict none;
-    const Difficulty d = Score(puzzle, {direct, indirect, none}, {{1, 1}, {9, 4}}, 1);
-    EXPECT_EQ(d.rarity, 3);
-    EXPECT_EQ(d.length, 0);
-    EXPECT_EQ(d.turns, 1);
-    EXPECT_EQ(d.indirect, 1);
-    EXPECT_EQ(d.unconfirmed, 1);
-    EXPECT_EQ(d.Score(), 3 + 0 + 3 * 1 + 2 * 2);
 }
 
 TEST(PackLintTest, StarterLettersRuleOutARivalOnlyWhenEveryDrawGivesItAway) {
@@ -359,6 +382,102 @@ TEST(PackLintTest, ARivalPhraseHasItsBlanksWhereTheAnswerHasThemAndABaseFormTies
     EXPECT_EQ(forms[0].text, "cloven");
 }
 
+TEST(PackLintTest, ARivalIsALowercaseWordFoundFromEitherNeighboursSide) {
+    FakeLexicon lexicon;
+    lexicon.Add(Tie::SharedSense, Sense("split"), Sense("cleave"));
+    lexicon.Add(Tie::SharedSense, Sense("cleave"), Sense("cling"));
+    lexicon.Add(Tie::SimilarTo, Sense("split"), Sense("cloven"));
+    lexicon.lemmas["cloven"] = {"cloven", "cleave"};
+    // "cloven" is only among what the lower neighbour is tied to: a lint that looked from the
+    // upper side alone missed it
+    const auto below = FindRivals(lexicon, ExtractLinks("03Scling,Scleave,Ssplit,"), 1);
+    ASSERT_EQ(below.size(), 1u);
+    EXPECT_EQ(below[0].text, "cloven");
+    EXPECT_EQ(below[0].reason, "WordNet synset of 'cling', WordNet similar sense of 'split'");
+
+    // a name or a number of the answer's shape is tied to both neighbours, but no solver types it
+    lexicon.Add(Tie::SharedSense, Sense("wise"), Sense("clever"));
+    lexicon.Add(Tie::DirectAntonym, Sense("clever"), Sense("stupid"));
+    for (const char* form : {"Bright", "br1ght"}) {
+        lexicon.spelled["wise"].push_back({form, Tie::SharedSense});
+        lexicon.Add(Tie::DirectAntonym, Sense(form), Sense("stupid"));
+        lexicon.lemmas[AsciiLowerForTest(form)] = {form};
+    }
+    EXPECT_TRUE(FindRivals(lexicon, ExtractLinks("03Swise,Sclever,Astupid,"), 1).empty());
+
+    // nor a word beyond the medium dictionary
+    lexicon.Add(Tie::SharedSense, Sense("wise"), Sense("sapient"));
+    lexicon.Add(Tie::DirectAntonym, Sense("sapient"), Sense("stupid"));
+    lexicon.sizes["sapient"] = 70;
+    EXPECT_TRUE(FindRivals(lexicon, ExtractLinks("03Swise,Slearned,Astupid,"), 1).empty());
+    lexicon.sizes["sapient"] = 50;
+    EXPECT_EQ(FindRivals(lexicon, ExtractLinks("03Swise,Slearned,Astupid,"), 1).size(), 1u);
+}
+
+// Each kind of warning of one chain, from a lexicon that holds just what shows the fault.
+TEST(PackLintTest, JudgeChainWarnsOfEachFaultAtItsLine) {
+    FakeLexicon lexicon;
+    lexicon.Add(Tie::SharedSense, Sense("child", 1, 'n'), Sense("kid", 1, 'n'));
+    lexicon.Add(Tie::SharedSense, Sense("kid", 1, 'n'), Sense("childhood", 1, 'n'));
+    // "fire" taken as "discharge", its fourth sense, which the corpus never met though it met the first
+    lexicon.Add(Tie::SharedSense, Sense("sack", 4, 'v'), Sense("fire", 4, 'v'));
+    lexicon.Add(Tie::SharedSense, Sense("fire", 1, 'v'), Sense("shoot", 1, 'v'));
+    lexicon.senses[Sense("fire", 4, 'v')].tagCount = 0;
+    lexicon.senses[Sense("sack", 4, 'v')].tagCount = 0;
+    // "wight" for a person: archaic in every sense the link takes it in
+    lexicon.Add(Tie::SharedSense, Sense("person", 1, 'n'), Sense("wight", 1, 'n'));
+    lexicon.Add(Tie::SharedSense, Sense("wight", 1, 'n'), Sense("being", 1, 'n'));
+    lexicon.senses[Sense("wight", 1, 'n')].marks = {"archaic"};
+    lexicon.sizes["wight"] = 80;
+    const struct {
+        const char* record;
+        WarningKind kind;
+        int line;
+        const char* text;
+    } cases[] = {
+        {"03Skid,Schild,Schildhood,", WarningKind::GiveawayForm, 3,
+         "line 3: \"child\" -S-> \"childhood\" gives the answer away by its form: \"childhood\" is \"child\" with \"-hood\""},
+        {"03Ssack,Sfire,Sshoot,", WarningKind::RareSense, 2, "line 2: \"sack\" -S-> \"fire\" holds only in a rare sense"},
+        {"03Sperson,Swight,Sbeing,", WarningKind::MarkedSense, 2,
+         "line 2: \"person\" -S-> \"wight\" holds only in a sense WordNet marks archaic"},
+        {"03Sperson,Swight,Sbeing,", WarningKind::UncommonWord, 2, "line 2 'wight': \"wight\" beyond the medium dictionary"},
+        {"03Sperson,Swight,Sbeing,", WarningKind::NoTurn, 0, "the puzzle has no turn of sense"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record + std::string(" ") + c.text);
+        const auto judged = JudgeChain(lexicon, ExtractLinks(c.record));
+        const auto it = std::find_if(judged.warnings.begin(), judged.warnings.end(), [&](const ChainWarning& w) { return w.kind == c.kind; });
+        ASSERT_NE(it, judged.warnings.end());
+        EXPECT_EQ(it->line, c.line);
+        EXPECT_EQ(it->text.substr(0, std::string(c.text).size()), c.text);
+    }
+    // "child" and "childhood" are two lines apart: only a neighbour gives an answer away
+    const auto apart = JudgeChain(lexicon, ExtractLinks("03Schild,Skid,Schildhood,")).warnings;
+    EXPECT_FALSE(std::any_of(apart.begin(), apart.end(), [](const ChainWarning& w) { return w.kind == WarningKind::GiveawayForm; }));
+    // the first senses a dictionary leads with are never rare
+    lexicon.Add(Tie::SharedSense, Sense("sack", 2, 'v'), Sense("fire", 2, 'v'));
+    lexicon.senses[Sense("fire", 2, 'v')].tagCount = 0;
+    const auto judged = JudgeChain(lexicon, ExtractLinks("03Ssack,Sfire,Sshoot,"));
+    EXPECT_FALSE(std::any_of(judged.warnings.begin(), judged.warnings.end(), [](const ChainWarning& w) { return w.kind == WarningKind::RareSense; }));
+}
+
+TEST(PackLintTest, ScoreWeighsWhatASolverFaces) {
+    FakeLexicon lexicon;
+    lexicon.Add(Tie::SharedSense, Sense("wise"), Sense("clever"));
+    lexicon.Add(Tie::DirectAntonym, Sense("clever"), Sense("stupid"));
+    lexicon.Add(Tie::SharedSense, Sense("wise"), Sense("bright"));
+    lexicon.Add(Tie::DirectAntonym, Sense("bright"), Sense("stupid"));
+    lexicon.sizes["clever"] = 50;
+    const auto d = JudgeChain(lexicon, ExtractLinks("03Swise,Sclever,Astupid,")).difficulty;
+    EXPECT_EQ(d.letters, 6);
+    EXPECT_EQ(d.familiarity, 1);
+    EXPECT_EQ(d.rivals, 0);  // "bright" shares no letter with "clever": every draw rules it out
+    EXPECT_EQ(d.unconfirmed, 0);
+    EXPECT_EQ(d.Score(), 6 + 3 * 1 + 3 * d.turns);
+    const Difficulty all{2, 1, 20, 1, 2, 1};
+    EXPECT_EQ(all.Score(), 20 + 3 * 2 + 2 * 1 + 4 * 1 + 3 * 2 + 2 * 1);
+}
+
 TEST(PackLintTest, AWordInTwoPuzzlesIsNamedWithItsFirstPlace) {
     WordRepeatFinder words;
     EXPECT_TRUE(words.Seen({"hot", "cold", "Cold", "chilly"}, "a.dat", 2).empty());  // twice in one puzzle is no repeat
@@ -387,33 +506,35 @@ TEST(PackLintTest, LintReportsScoresEachWarningAndTotalsAcrossPacks) {
         Input("a.dat", Pack({"03Shot,Acold,Schilly,", "03Ssincere,Ainsincere,Shollow,"})),
         Input("b.dat", Pack({"03Scold,Ahot,Swarm,", "03Sbig,Slarge,Asmall,", "03Shalt,Ago,Smove,"})),
     });
+    const std::string none = ", 0 giveaways by form, 0 lines with an uncommon word, 0 links in a rare sense, 0 links in a marked sense, ";
     const std::vector<std::string> expected = {
-        "a.dat:2: score 2 (rarity 2, length 0, turns 0, indirect 0, unconfirmed 0)",
-        "a.dat:2: line 2 'cold' has rivals: cool",
+        "a.dat:2: score 8 (letters 4, familiarity 0, rare senses 0, rivals 1, turns 0, unconfirmed 0)",
+        "a.dat:2: line 2 'cold' has rivals: cool (WordNet indirect antonym of 'hot', WordNet similar sense of 'chilly')",
         "a.dat:2: the puzzle has no turn of sense",
-        "a.dat:3: score 6 (rarity 2, length 2, turns 0, indirect 1, unconfirmed 0)",
+        "a.dat:3: score 9 (letters 9, familiarity 0, rare senses 0, rivals 0, turns 0, unconfirmed 0)",
         "a.dat:3: line 2: \"sincere\" -A-> \"insincere\" is a giveaway antonym: \"in-\" added",
         "a.dat:3: the puzzle has no turn of sense",
         "a.dat: 4 links, 4 confirmed (100.0%)",
-        "a.dat: 1 line with rivals (1 rival), 2 puzzles without a turn, 0 repeated words, 0 short lines",
-        "b.dat:2: score 7 (rarity 2, length 0, turns 1, indirect 1, unconfirmed 0)",
+        "a.dat: 1 line with rivals (1 rival), 2 puzzles without a turn, 0 repeated words, 0 short lines" + none + "0 puzzles out of order",
+        "b.dat:2: score 6 (letters 3, familiarity 0, rare senses 0, rivals 0, turns 1, unconfirmed 0)",
         "b.dat:2: line 2: \"cold\" -A-> \"hot\" repeats the link at a.dat:2 line 2",
         "b.dat:2: line 1 'cold' is also in the puzzle at a.dat:2 line 2",
         "b.dat:2: line 2 'hot' is also in the puzzle at a.dat:2 line 1",
-        "b.dat:3: score 9 (rarity 4, length 1, turns 0, indirect 0, unconfirmed 2)",
-        "b.dat:3: line 2: \"big\" -S-> \"large\" is not confirmed by WordNet",
-        "b.dat:3: line 3: \"large\" -A-> \"small\" is not confirmed by WordNet",
+        "b.dat:3: score 9 (letters 5, familiarity 0, rare senses 0, rivals 0, turns 0, unconfirmed 2)",
+        "b.dat:3: line 2: \"big\" -S-> \"large\" is not confirmed by any source",
+        "b.dat:3: line 3: \"large\" -A-> \"small\" is not confirmed by any source",
         "b.dat:3: the puzzle has no turn of sense",
-        "b.dat:4: score 2 (rarity 2, length 0, turns 0, indirect 0, unconfirmed 0)",
+        "b.dat:4: score 2 (letters 2, familiarity 0, rare senses 0, rivals 0, turns 0, unconfirmed 0)",
         "b.dat:4: line 2 'go' is shorter than 3 characters",
         "b.dat:4: the puzzle has no turn of sense",
+        "b.dat:4: score 2 is below the score 9 of the puzzle before it at line 3: order the pack by difficulty",
         "b.dat: 6 links, 4 confirmed (66.7%)",
-        "b.dat: 0 lines with rivals (0 rivals), 2 puzzles without a turn, 2 repeated words, 1 short line",
+        "b.dat: 0 lines with rivals (0 rivals), 2 puzzles without a turn, 2 repeated words, 1 short line" + none + "1 puzzle out of order",
         "total: 10 links, 8 confirmed (80.0%)",
-        "total: 1 line with rivals (1 rival), 4 puzzles without a turn, 2 repeated words, 1 short line",
+        "total: 1 line with rivals (1 rival), 4 puzzles without a turn, 2 repeated words, 1 short line" + none + "1 puzzle out of order",
     };
     EXPECT_EQ(report.lines, expected);
-    EXPECT_EQ(report.warnings, 12);
+    EXPECT_EQ(report.warnings, 13);
     EXPECT_FALSE(report.failedCheck);
     EXPECT_EQ(report.links, 10);
     EXPECT_EQ(report.confirmed, 8);
@@ -421,6 +542,7 @@ TEST(PackLintTest, LintReportsScoresEachWarningAndTotalsAcrossPacks) {
     EXPECT_EQ(report.counts.noTurn, 4);
     EXPECT_EQ(report.counts.repeatedWords, 2);
     EXPECT_EQ(report.counts.shortLines, 1);
+    EXPECT_EQ(report.counts.outOfOrder, 1);
 }
 
 TEST(PackLintTest, APackThatFailsTheCheckIsReportedAsTheCheckReportsIt) {

@@ -14,6 +14,7 @@
 #include "PackLint.h"
 #include "PackTool.h"
 #ifdef QUORIX_HAVE_WORDNET
+#include "StandardLexicon.h"
 #include "WordNetLexicon.h"
 #endif
 
@@ -176,7 +177,7 @@ TEST(ShippedPackContentTest, EachPackHasNounAndAdjectivePhrasesAndCompoundsBesid
 TEST(ShippedPackContentTest, EachPackRisesByTheLintersDifficultyScore) {
 #ifdef QUORIX_HAVE_WORDNET
     std::string error;
-    auto lexicon = WordNetLexicon::Open(error);
+    auto lexicon = OpenLexicon(error);
     ASSERT_TRUE(lexicon) << error;
     for (const auto& pack : kPacks) {
         SCOPED_TRACE(pack.name);

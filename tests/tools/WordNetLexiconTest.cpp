@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "LinkRules.h"
+
 namespace quorix::packtool {
 namespace {
 
@@ -87,25 +89,6 @@ TEST_F(WordNetLexiconTest, TurnsAreWordsReachedInOneMeaningAndLeftInAnother) {
         else
             EXPECT_EQ(turns, 0);
     }
-}
-
-TEST_F(WordNetLexiconTest, RivalsAreTheWordsWordNetTiesToBothNeighbours) {
-    const auto rivals = FindRivals(*lexicon_, ExtractLinks("04Shurt,Ssmart,Sclever,Astupid,"), 2);
-    auto find = [&](const char* text) {
-        return std::find_if(rivals.begin(), rivals.end(), [&](const Rival& r) { return r.text == text; });
-    };
-    for (const char* text : {"bright", "brainy"}) {
-        SCOPED_TRACE(text);
-        ASSERT_NE(find(text), rivals.end());
-        EXPECT_TRUE(find(text)->ruledOutByStarters);
-    }
-    EXPECT_EQ(find("smart"), rivals.end());  // another length
-    EXPECT_EQ(find("clever"), rivals.end());  // the answer itself
-    EXPECT_TRUE(FindRivals(*lexicon_, ExtractLinks("03Swarm,Shot,Sspicy,"), 1).empty());
-
-    // a form tied to one neighbour through its base form
-    const auto forms = FindRivals(*lexicon_, ExtractLinks("04Sunite,Asplit,Scleave,Scling,"), 2);
-    EXPECT_TRUE(std::any_of(forms.begin(), forms.end(), [](const Rival& r) { return r.text == "cloven"; }));
 }
 
 TEST_F(WordNetLexiconTest, TheFilesReadFromMemoryGiveWhatTheLibraryReadsFromDisk) {
