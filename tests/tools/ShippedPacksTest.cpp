@@ -15,11 +15,11 @@ public:
     void ShowMessage(const std::string& text) override { ADD_FAILURE() << text; }
 };
 
-TEST(ShippedPacksTest, BothPacksIndexWithTheirPuzzleCountsAndEveryRecordIsPlayable) {
+TEST(ShippedPacksTest, EveryPackIndexesWithItsPuzzleCountAndEveryRecordIsPlayable) {
     struct Case {
         const char* name;
         int count;
-    } cases[] = {{"PuzzlePack01.dat", 60}, {"PuzzlePack02.dat", 65}};
+    } cases[] = {{"PuzzlePack01.dat", 60}, {"PuzzlePack02.dat", 65}, {"PuzzlePack03.dat", 119}};
     std::set<std::string> seen;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
