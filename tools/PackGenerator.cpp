@@ -140,20 +140,27 @@ private:
         auto it = next_.find(key);
         if (it != next_.end()) return it->second;
         std::vector<std::string> out;
-        for (const auto& spelling : Spellings(text))
-            for (const auto& lemma : lexicon_.Lemmas(spelling))
-                for (const auto& related : lexicon_.Related(lemma, antonym)) {
+        // Every word of a walk is an entry, so a step leaves from the word itself and never from
+        // a form it merely inflects: "lied", a song, is no way to the opposite of "lie".
+        for (const auto& spelling : Spellings(text)) {
+            const auto lemmas = lexicon_.Lemmas(spelling);
+            if (std::find(lemmas.begin(), lemmas.end(), spelling) == lemmas.end()) continue;
+            for (const auto& related : lexicon_.Related(spelling, antonym)) {
                     if (!ReaderSees(related.tie)) continue;
                     std::string typed = Typed(related.form);
                     if (typed == text || !PlayableLine(typed) || std::find(out.begin(), out.end(), typed) != out.end()) continue;
                     if (!Familiar(lexicon_, typed) || !Known(related.form)) continue;
                     out.push_back(std::move(typed));
                 }
+        }
         return next_.emplace(std::move(key), std::move(out)).first->second;
     }
 
+    // Not used yet, and of no stem the chain has shown already: "leading" two lines above
+    // "lead" gives it away as surely as a neighbour would.
     bool Fresh(const std::string& text) const {
-        return !used_.count(text) && std::find(texts_.begin(), texts_.end(), text) == texts_.end();
+        if (used_.count(text)) return false;
+        return std::none_of(texts_.begin(), texts_.end(), [&](const std::string& t) { return t == text || SharedStem(t, text); });
     }
 
     // The line above `lower` now has both its neighbours: a rival there already sinks the chain.
@@ -179,9 +186,9 @@ private:
         const std::string current = texts_.back();
         std::vector<Step> synonyms, antonyms;
         for (const auto& t : Next(current, false))
-            if (Fresh(t) && !SharedStem(current, t)) synonyms.push_back({t, false});
+            if (Fresh(t)) synonyms.push_back({t, false});
         for (const auto& t : Next(current, true))
-            if (Fresh(t) && !SharedStem(current, t) && !Giveaway(current, t)) antonyms.push_back({t, true});
+            if (Fresh(t) && !Giveaway(current, t)) antonyms.push_back({t, true});
         auto shuffle = [&](std::vector<Step>& steps) {
             for (std::size_t i = steps.size(); i > 1; --i) std::swap(steps[i - 1], steps[Below(rng_, i)]);
         };

@@ -20,6 +20,7 @@ public:
     std::vector<Evidence> ties;
     std::set<std::string> forms;
     std::map<std::string, int> rare;  // familiarity of the words beyond the common core
+    std::map<std::string, std::vector<std::string>> lemmas;  // forms that are more than their own lemma
 
     void Add(Tie tie, SenseRef from, SenseRef to) {
         forms.insert(from.lemma);
@@ -28,6 +29,7 @@ public:
     }
 
     std::vector<std::string> Lemmas(const std::string& form) override {
+        if (const auto it = lemmas.find(form); it != lemmas.end()) return it->second;
         if (forms.count(form)) return {form};
         return {};
     }
@@ -191,6 +193,56 @@ TEST(PackGeneratorTest, AThesaurusWithoutAChainEndsTheSearchEmptyHanded) {
 
     ChainLexicon empty;
     EXPECT_TRUE(Generate(empty, {}, Options(3)).proposals.empty());
+}
+
+bool LintsClean(ChainLexicon& lexicon, const std::vector<std::string>& texts, const std::vector<bool>& antonyms) {
+    const std::string record = RecordOf(MakePuzzle(texts, antonyms));
+    const std::string plain = "Quorix v1.2 Puzzle File\n" + record + "\n" + record + "\n";
+    const auto report = Lint(lexicon, {{"one.dat", std::make_shared<std::istringstream>(Encode(plain, "one.txt").output)}});
+    // the record twice, for a pack of two: all that may be said is that the second repeats the first
+    for (const auto& line : report.lines)
+        if (line.rfind("one.dat:2:", 0) == 0 && line.find(": score ") == std::string::npos) return false;
+    return !report.failedCheck;
+}
+
+TEST(PackGeneratorTest, AStepLeavesFromTheWordItselfNeverFromAFormItInflects) {
+    // "lied" is a song and a form of "lie"; only the second is an opposite of "stand"
+    ChainLexicon lexicon;
+    lexicon.Add(Tie::SharedSense, S("ballad", 1, 'n'), S("lied", 1, 'n'));
+    lexicon.Add(Tie::DirectAntonym, S("lie", 2, 'v'), S("stand", 1, 'v'));
+    lexicon.Add(Tie::SharedSense, S("stand", 1, 'v'), S("rise", 1, 'v'));
+    lexicon.lemmas["lied"] = {"lied", "lie"};
+    ASSERT_TRUE(LintsClean(lexicon, {"ballad", "lied", "stand", "rise"}, {false, true, false})) << "only the search can refuse it";
+    auto options = Options(1);
+    options.minLines = options.maxLines = 4;
+    EXPECT_TRUE(Generate(lexicon, {"ballad", "lied", "rise", "stand"}, options).proposals.empty());
+}
+
+TEST(PackGeneratorTest, NoWordSharesAStemWithAnyWordOfItsChain) {
+    // "child" and "childhood" are three lines apart, where the linter's neighbour rule does not look
+    ChainLexicon lexicon;
+    lexicon.Add(Tie::SharedSense, S("child", 1, 'n'), S("youngster", 1, 'n'));
+    lexicon.Add(Tie::DirectAntonym, S("youngster", 2, 'n'), S("elder", 1, 'n'));
+    lexicon.Add(Tie::SharedSense, S("elder", 1, 'n'), S("childhood", 1, 'n'));
+    ASSERT_TRUE(LintsClean(lexicon, {"child", "youngster", "elder", "childhood"}, {false, true, false}));
+    auto options = Options(1);
+    options.minLines = options.maxLines = 4;
+    EXPECT_TRUE(Generate(lexicon, {"child", "childhood", "elder", "youngster"}, options).proposals.empty());
+}
+
+TEST(PackGeneratorTest, AnEditorIsShownTheLinksTheScoreAndTheNearRivalsBeaten) {
+    ChainLexicon lexicon;
+    AddGroups(lexicon, 1);
+    // tied to both neighbours of "nextaa", but no answer of its shape
+    lexicon.Add(Tie::DirectAntonym, S("turnaa", 2, 'n'), S("following", 1, 'n'));
+    lexicon.Add(Tie::SharedSense, S("following", 1, 'n'), S("calmaa", 1, 'n'));
+    const Puzzle puzzle = MakePuzzle({"topaa", "turnaa", "nextaa", "calmaa"}, {false, true, false});
+    const Proposal proposal{puzzle, RecordOf(puzzle), Judge(lexicon, puzzle)};
+    ASSERT_TRUE(proposal.judgement.passes);
+    const std::string text = Explain(proposal, 7);
+    for (const char* part : {"#7 04Stopaa,Sturnaa,Anextaa,Scalmaa,\n", "  score ", "  line 2 \"topaa\" -S-> \"turnaa\": ",
+                             "  line 3 \"turnaa\" -A-> \"nextaa\": ", "  turns ", "  line 3 \"nextaa\" beat: following\n"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\nin:\n" << text;
 }
 
 TEST(PackGeneratorTest, PackWordsReadsEveryLineOfAPackAndRefusesABrokenOne) {
