@@ -56,7 +56,7 @@ void BM_Candidates(benchmark::State& s) {
     Run(s, 1000000, s.range(0));
     s.SetComplexityN(s.range(0));
 }
-BENCHMARK(BM_Candidates)->RangeMultiplier(2)->Range(500, 4000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity();
+BENCHMARK(BM_Candidates)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity();
 
 }  // namespace
 
