@@ -29,47 +29,76 @@ char PosOfType(char digit) {
     }
 }
 
+// A line without its line end.
+std::string_view Bare(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+// The first line of `text` (lines in byte order of `key`) whose key is not below `wanted`, where
+// `key` cuts a line's key out of it.
+template <typename Key>
+std::size_t FirstNotBelow(std::string_view text, std::string_view wanted, Key key) {
+    auto lineStart = [&](std::size_t at) {
+        while (at > 0 && text[at - 1] != '\n') --at;
+        return at;
+    };
+    std::size_t low = 0, high = text.size();
+    while (low < high) {
+        const std::size_t start = lineStart(low + (high - low) / 2);
+        const std::string_view line = LineAt(text, start);
+        if (key(line) < wanted) {
+            low = start + line.size() + 1;
+        } else {
+            high = start;
+        }
+    }
+    return low;
+}
+
+bool HoldsLine(std::string_view text, std::string_view word) {
+    const std::size_t at = FirstNotBelow(text, word, Bare);
+    return at < text.size() && Bare(LineAt(text, at)) == word;
+}
+
 }  // namespace
 
 std::unique_ptr<WordLists> WordLists::Open(const std::string& folder, std::string& error) {
-    std::unique_ptr<WordLists> lists(new WordLists());
-    lists->sizes_.reserve(150000);
+    std::vector<std::pair<int, std::string>> lists;
     for (const int size : kSizes) {
         for (const char* name : {"english-words.", "american-words."}) {
             const std::string path = folder + "/" + name + std::to_string(size);
-            const auto read = ReadRegularFile(path, kLargestList, Links::Follow);
+            auto read = ReadRegularFile(path, kLargestList, Links::Follow);
             if (read.status != FileRead::Read) {
                 error = "the word list " + path + " cannot be read: " + read.error.message() +
                         " (install the Debian package scowl)";
                 return nullptr;
             }
-            lists->Add(size, read.bytes);
+            lists.emplace_back(size, std::move(read.bytes));
         }
     }
-    return lists;
+    return FromLists(std::move(lists));
 }
 
-std::unique_ptr<WordLists> WordLists::FromLists(const std::vector<std::pair<int, std::string>>& from) {
-    std::unique_ptr<WordLists> lists(new WordLists());
-    auto sorted = from;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [size, text] : sorted) lists->Add(size, text);
-    return lists;
-}
-
-void WordLists::Add(int size, std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        std::string_view line = LineAt(text, at);
-        at += line.size() + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        // the smaller list is read first and keeps its size
-        if (!line.empty()) sizes_.emplace(std::string(line), size);
-    }
+std::unique_ptr<WordLists> WordLists::FromLists(std::vector<std::pair<int, std::string>> lists) {
+    std::unique_ptr<WordLists> out(new WordLists());
+    std::stable_sort(lists.begin(), lists.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    out->lists_ = std::move(lists);
+    return out;
 }
 
 int WordLists::SizeOf(std::string_view word) const {
-    const auto it = sizes_.find(std::string(word));
-    return it == sizes_.end() ? kUnlisted : it->second;
+    const std::string key(word);
+    if (const auto it = asked_.find(key); it != asked_.end()) return it->second;
+    int size = kUnlisted;
+    for (const auto& [listSize, text] : lists_) {
+        if (HoldsLine(text, word)) {
+            size = listSize;
+            break;
+        }
+    }
+    asked_.emplace(key, size);
+    return size;
 }
 
 std::unique_ptr<SenseCounts> SenseCounts::Open(const std::string& path, std::string& error) {
@@ -93,21 +122,7 @@ int SenseCounts::TagCount(const std::string& lemma, char pos, int number) const 
     // starts with "lemma%" and they stand together
     const std::string prefix = lemma + "%";
     const std::string_view text = text_;
-    auto lineStart = [&](std::size_t at) {
-        while (at > 0 && text[at - 1] != '\n') --at;
-        return at;
-    };
-    // the first line whose key is not below the prefix
-    std::size_t low = 0, high = text.size();
-    while (low < high) {
-        const std::size_t start = lineStart(low + (high - low) / 2);
-        const std::string_view line = LineAt(text, start);
-        if (line.substr(0, line.find(' ')) < prefix) {
-            low = start + line.size() + 1;
-        } else {
-            high = start;
-        }
-    }
+    const std::size_t low = FirstNotBelow(text, prefix, [](std::string_view line) { return line.substr(0, line.find(' ')); });
     for (std::size_t at = low; at < text.size();) {
         const std::string_view line = LineAt(text, at);
         at += line.size() + 1;

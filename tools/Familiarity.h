@@ -21,8 +21,8 @@ public:
     // english-words.NN and american-words.NN of `folder` for every size; null, with the reason,
     // when one of them cannot be read.
     static std::unique_ptr<WordLists> Open(const std::string& folder, std::string& error);
-    // From lists already read: size and its words, one a line.
-    static std::unique_ptr<WordLists> FromLists(const std::vector<std::pair<int, std::string>>& lists);
+    // From lists already read: size and its words, one a line, in byte order as scowl ships them.
+    static std::unique_ptr<WordLists> FromLists(std::vector<std::pair<int, std::string>> lists);
 
     // The smallest size that holds the word as written (inflections are listed words of their
     // own); kUnlisted when none does.
@@ -30,9 +30,11 @@ public:
 
 private:
     WordLists() = default;
-    void Add(int size, std::string_view text);
 
-    std::unordered_map<std::string, int> sizes_;
+    // The lists are looked in as they are, sorted, rather than loaded into a table: a lint asks
+    // about a few thousand of their 135,000 words.
+    std::vector<std::pair<int, std::string>> lists_;  // smallest size first
+    mutable std::unordered_map<std::string, int> asked_;
 };
 
 class SenseCounts {

@@ -64,8 +64,9 @@ constexpr std::array<std::string_view, 46> kDerivingEndings = {
     "ance", "ence",
 };
 
-// The senses a dictionary leads with, never rare whatever the corpus met.
-constexpr int kLeadingSenses = 2;
+// The senses a dictionary leads with, never rare whatever the corpus met: a small corpus misses
+// ordinary senses often enough that only a later one is taken as rare.
+constexpr int kLeadingSenses = 4;
 
 // Little words that many phrases end in: a shared one says nothing of the answer.
 constexpr std::array<std::string_view, 14> kParticles = {"in", "on", "up", "off", "out", "down", "over", "away",
@@ -123,8 +124,22 @@ std::vector<std::string> LemmasOf(Lexicon& lexicon, std::string_view text) {
     return lemmas;
 }
 
-// The words of a text as the word lists hold them: lowercase, apart at blanks and hyphens.
-std::vector<std::string> WordsOf(std::string_view text) { return Halves(AsciiLower(Trim(text))); }
+// The words of a text as the word lists hold them: lowercase, apart at blanks; a hyphenated word
+// is the lexicon's to judge whole or by its parts.
+std::vector<std::string> WordsOf(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : AsciiLower(Trim(text))) {
+        if (c == ' ') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else if (c != ';') {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
 
 // How familiar the rarest word of a text is, on the word lists' scale.
 int FamiliarityOf(Lexicon& lexicon, std::string_view text) {
@@ -232,7 +247,12 @@ bool NeighboursTied(Lexicon& lexicon, const Puzzle& puzzle, std::size_t middle) 
     const Link& above = puzzle.links[middle - 1];
     const Link& below = puzzle.links[middle];
     const Link across{below.line, above.upper, below.lower, above.antonym != below.antonym};
-    return CheckLink(lexicon, across).support != Support::None;
+    // The thesaurus's wide meanings hold words of many senses, and its opposites step through a
+    // word that may be the middle word itself in its other sense (first, last, endure): only
+    // another tie keeps the sense.
+    const auto evidence = CheckLink(lexicon, across).evidence;
+    return std::any_of(evidence.begin(), evidence.end(),
+                       [](const Evidence& e) { return e.tie != Tie::ThesaurusRelated && e.tie != Tie::ThesaurusOpposite; });
 }
 
 int CountTurns(Lexicon& lexicon, SenseTable& table, const Puzzle& puzzle, const std::vector<LinkVerdict>& verdicts) {
@@ -286,18 +306,30 @@ bool SameShape(std::string_view answer, std::string_view other) {
     return true;
 }
 
-// A solver takes a candidate for the other link only by a tie of its own, not the thesaurus's
-// wide one.
-bool HoldsForSolver(const LinkVerdict& verdict) {
-    return std::any_of(verdict.evidence.begin(), verdict.evidence.end(), [](const Evidence& e) { return e.tie != Tie::ThesaurusRelated; });
-}
-
-std::string TieOf(const LinkVerdict& verdict) {
-    for (const auto& e : verdict.evidence)
-        if (IsDirect(e.tie)) return TieName(e.tie);
-    for (const auto& e : verdict.evidence)
-        if (e.tie != Tie::ThesaurusRelated) return TieName(e.tie);
-    return "tie";
+// The tie a solver sees between `text` and `candidate`, never the thesaurus's wide one; a direct
+// tie is named before a step. It is looked up from `text`'s side, whose ties are known already
+// (WordNet answers a tie with one back, and the thesaurus's are mutual), and from the side of a
+// base form of the candidate, which may hold a tie the form itself has not: looking up every
+// candidate's own ties would read far more of WordNet than the whole pack does.
+std::optional<Tie> SolverTie(Lexicon& lexicon, std::string_view text, const std::string& candidate, bool antonym) {
+    std::optional<Tie> direct, step;
+    auto consider = [&](const std::vector<Evidence>& evidence) {
+        for (const auto& e : evidence) {
+            if (e.tie == Tie::ThesaurusRelated) continue;
+            if (IsDirect(e.tie) && !direct) direct = e.tie;
+            if (!step) step = e.tie;
+        }
+    };
+    // a form as the lexicon spells it: "cave in" is "cave_in"
+    std::string own = AsciiLower(candidate);
+    std::replace(own.begin(), own.end(), ' ', '_');
+    for (const auto& a : LemmasOf(lexicon, text))
+        for (const auto& b : LemmasOf(lexicon, candidate)) {
+            if (a == b) continue;
+            consider(lexicon.Ties(a, b, antonym));
+            if (b != own) consider(lexicon.Ties(b, a, antonym));
+        }
+    return direct ? direct : step;
 }
 
 std::vector<Rival> RivalsOf(Lexicon& lexicon, const Puzzle& puzzle, std::size_t middle) {
@@ -307,7 +339,7 @@ std::vector<Rival> RivalsOf(Lexicon& lexicon, const Puzzle& puzzle, std::size_t 
     const Link& below = puzzle.links[middle];
     const std::string answer = AsciiLower(Trim(puzzle.texts[middle]));
     // The candidates are what each neighbour is tied to by its link's relation, of the answer's
-    // shape and familiar; a candidate is a rival when the other link holds for it too. Most
+    // shape and familiar; a candidate is a rival when the other neighbour is tied to it too. Most
     // ties run both ways and are found from both sides; the ones that do not are a form tied to
     // one neighbour whose base form is tied to the other ("cloven" to "split", "cleave" to
     // "cling") and an opposite through the thesaurus, so each side's candidates are checked
@@ -336,16 +368,12 @@ std::vector<Rival> RivalsOf(Lexicon& lexicon, const Puzzle& puzzle, std::size_t 
         found.push_back(text);
         rivals.push_back({text, reason, StarterLettersRuleOut(answer, text)});
     };
-    for (const auto& c : fromAbove) {
-        const auto verdict = CheckLink(lexicon, {below.line, c.typed, below.lower, below.antonym});
-        if (HoldsForSolver(verdict))
-            add(c.typed, std::string(TieName(c.tie)) + " of " + Quote(above.upper) + ", " + TieOf(verdict) + " of " + Quote(below.lower));
-    }
-    for (const auto& c : fromBelow) {
-        const auto verdict = CheckLink(lexicon, {above.line, above.upper, c.typed, above.antonym});
-        if (HoldsForSolver(verdict))
-            add(c.typed, TieOf(verdict) + " of " + Quote(above.upper) + ", " + TieName(c.tie) + " of " + Quote(below.lower));
-    }
+    for (const auto& c : fromAbove)
+        if (const auto tie = SolverTie(lexicon, below.lower, c.typed, below.antonym))
+            add(c.typed, std::string(TieName(c.tie)) + " of " + Quote(above.upper) + ", " + TieName(*tie) + " of " + Quote(below.lower));
+    for (const auto& c : fromBelow)
+        if (const auto tie = SolverTie(lexicon, above.upper, c.typed, above.antonym))
+            add(c.typed, std::string(TieName(*tie)) + " of " + Quote(above.upper) + ", " + TieName(c.tie) + " of " + Quote(below.lower));
     return rivals;
 }
 

@@ -82,7 +82,8 @@ bool SameMeaning(const SenseFacts& a, const SenseFacts& b);
 
 // Turns of sense: a middle word reached in one meaning and left in another, as "bank" between
 // "shore" and "rely". A middle word whose neighbours are themselves tied (synonyms, or opposites
-// where one link of the two is an antonym) keeps its sense, however many synsets it crosses.
+// where one link of the two is an antonym; not through the thesaurus's wide meanings or its
+// opposites) keeps its sense, however many synsets it crosses.
 // `verdicts` holds one per link, top link first.
 int CountTurns(Lexicon& lexicon, const Puzzle& puzzle, const std::vector<LinkVerdict>& verdicts);
 

@@ -74,7 +74,12 @@ public:
     WordFacts Facts(const std::string& lemma) override {
         WordFacts facts = wordNet_->Facts(lemma);
         facts.inThesaurus = thesaurus_->Knows(lemma);
-        // a phrase is as familiar as its rarest word
+        // a form the lists hold whole is that familiar; a phrase or a hyphenated compound they do
+        // not hold is as familiar as its rarest word
+        if (const int whole = lists_->SizeOf(lemma); whole != kUnlisted) {
+            facts.familiarity = whole;
+            return facts;
+        }
         int rarest = 0;
         std::string word;
         auto close = [&] {

@@ -56,68 +56,94 @@ std::unique_ptr<Thesaurus> Thesaurus::FromBytes(std::string_view words, std::str
         error = "the thesaurus " + name + " is damaged: " + what;
         return nullptr;
     };
-    // A word: its spelling (":" between the words of a phrase) ended by a NUL, then its meanings.
-    std::vector<std::vector<std::uint16_t>> wordMeanings;
+    // Each file lists membership from its side, and each misses a few the other has: both go
+    // into one list of (word, meaning) pairs.
+    std::vector<std::uint32_t> pairs;
     std::vector<std::uint16_t> list;
+    // A word: its spelling (":" between the words of a phrase) ended by a NUL, then its meanings.
     for (std::size_t at = 0; at < words.size();) {
         const auto end = words.find('\0', at);
         if (end == std::string_view::npos || end == at) return damaged("a word without its end");
-        std::string spelling(words.substr(at, end - at));
-        std::replace(spelling.begin(), spelling.end(), ':', '_');
+        const auto spelling = words.substr(at, end - at);
         at = end + 1;
-        if (!ReadList(words, at, list)) return damaged("the word \"" + spelling + "\" has no end to its meanings");
-        if (t->words_.size() >= kEndOfList) return damaged("more words than it can number");
-        t->words_.push_back(std::move(spelling));
-        wordMeanings.push_back(list);
+        if (!ReadList(words, at, list)) return damaged("the word \"" + std::string(spelling) + "\" has no end to its meanings");
+        const std::size_t number = t->spellingAt_.size();
+        if (number >= kEndOfList) return damaged("more words than it can number");
+        t->spellingAt_.push_back(static_cast<std::uint32_t>(t->spellings_.size()));
+        t->spellings_ += spelling;
+        for (const auto m : list) pairs.push_back(static_cast<std::uint32_t>(number) << 16 | m);
     }
-    // A meaning: the numbers of its words, ended like a word's list.
-    for (std::size_t at = 0; at < meanings.size();) {
+    const std::size_t wordCount = t->spellingAt_.size();
+    t->spellingAt_.push_back(static_cast<std::uint32_t>(t->spellings_.size()));
+    std::replace(t->spellings_.begin(), t->spellings_.end(), ':', '_');
+    // A meaning: the numbers of its words (its two head words first, then all of them again),
+    // ended like a word's list.
+    std::size_t meaningCount = 0;
+    for (std::size_t at = 0; at < meanings.size(); ++meaningCount) {
         if (!ReadList(meanings, at, list)) return damaged("a meaning without its end");
-        for (const auto w : list)
-            if (w >= t->words_.size()) return damaged("a meaning names a word it does not hold");
-        if (t->members_.size() >= kEndOfList) return damaged("more meanings than it can number");
-        t->members_.push_back(list);
-    }
-    if (t->words_.empty() || t->members_.empty()) return damaged("it holds no words");
-    // The two files list membership each from its side, and each misses a few the other has.
-    for (std::size_t w = 0; w < wordMeanings.size(); ++w)
-        for (const auto m : wordMeanings[w]) {
-            if (m >= t->members_.size()) return damaged("the word \"" + t->words_[w] + "\" names a meaning it does not hold");
-            AddUnique(t->members_[m], static_cast<std::uint16_t>(w));
+        if (meaningCount >= kEndOfList) return damaged("more meanings than it can number");
+        for (const auto w : list) {
+            if (w >= wordCount) return damaged("a meaning names a word it does not hold");
+            pairs.push_back(static_cast<std::uint32_t>(w) << 16 | static_cast<std::uint32_t>(meaningCount));
         }
-    for (std::size_t m = 0; m < t->members_.size(); ++m) {
-        // a meaning names its two head words first and again among its members
-        auto& members = t->members_[m];
-        std::sort(members.begin(), members.end());
-        members.erase(std::unique(members.begin(), members.end()), members.end());
     }
-    for (std::size_t m = 0; m < t->members_.size(); ++m)
-        for (const auto w : t->members_[m]) AddUnique(t->meanings_[AsciiLower(t->words_[w])], static_cast<std::uint16_t>(m));
+    if (wordCount == 0 || meaningCount == 0) return damaged("it holds no words");
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    // word -> meanings, in the order of the pairs; meaning -> words by counting first
+    t->wordMeaningsAt_.assign(wordCount + 1, 0);
+    t->membersAt_.assign(meaningCount + 1, 0);
+    for (const auto p : pairs) {
+        const std::uint32_t w = p >> 16, m = p & 0xFFFF;
+        if (m >= meaningCount) return damaged("the word \"" + std::string(t->Spelling(static_cast<std::uint16_t>(w))) + "\" names a meaning it does not hold");
+        ++t->wordMeaningsAt_[w + 1];
+        ++t->membersAt_[m + 1];
+    }
+    for (std::size_t i = 1; i < t->wordMeaningsAt_.size(); ++i) t->wordMeaningsAt_[i] += t->wordMeaningsAt_[i - 1];
+    for (std::size_t i = 1; i < t->membersAt_.size(); ++i) t->membersAt_[i] += t->membersAt_[i - 1];
+    t->wordMeanings_.resize(pairs.size());
+    t->members_.resize(pairs.size());
+    std::vector<std::uint32_t> filled(t->membersAt_.begin(), t->membersAt_.end() - 1);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const std::uint32_t w = pairs[i] >> 16, m = pairs[i] & 0xFFFF;
+        t->wordMeanings_[i] = static_cast<std::uint16_t>(m);
+        t->members_[filled[m]++] = static_cast<std::uint16_t>(w);
+    }
+    t->byLowercase_.reserve(wordCount);
+    for (std::size_t w = 0; w < wordCount; ++w)
+        t->byLowercase_.emplace_back(AsciiLower(t->Spelling(static_cast<std::uint16_t>(w))), static_cast<std::uint16_t>(w));
+    std::sort(t->byLowercase_.begin(), t->byLowercase_.end());
     return t;
 }
 
-const std::vector<std::uint16_t>* Thesaurus::MeaningsOf(const std::string& form) const {
-    const auto it = meanings_.find(form);
-    return it == meanings_.end() ? nullptr : &it->second;
+std::string_view Thesaurus::Spelling(std::uint16_t word) const {
+    return std::string_view(spellings_).substr(spellingAt_[word], spellingAt_[word + 1] - spellingAt_[word]);
 }
 
-bool Thesaurus::Knows(const std::string& form) const { return MeaningsOf(form) != nullptr; }
+std::vector<std::uint16_t> Thesaurus::MeaningsOf(const std::string& form) const {
+    std::vector<std::uint16_t> out;
+    auto it = std::lower_bound(byLowercase_.begin(), byLowercase_.end(), form, [](const auto& entry, const std::string& f) { return entry.first < f; });
+    for (; it != byLowercase_.end() && it->first == form; ++it)
+        for (auto m = wordMeaningsAt_[it->second]; m < wordMeaningsAt_[it->second + 1]; ++m) AddUnique(out, wordMeanings_[m]);
+    return out;
+}
+
+bool Thesaurus::Knows(const std::string& form) const {
+    const auto it = std::lower_bound(byLowercase_.begin(), byLowercase_.end(), form, [](const auto& entry, const std::string& f) { return entry.first < f; });
+    return it != byLowercase_.end() && it->first == form;
+}
 
 int Thesaurus::SharedMeanings(const std::string& a, const std::string& b) const {
-    const auto* ma = MeaningsOf(a);
-    const auto* mb = MeaningsOf(b);
-    if (!ma || !mb || a == b) return 0;
-    return static_cast<int>(
-        std::count_if(ma->begin(), ma->end(), [&](std::uint16_t m) { return std::find(mb->begin(), mb->end(), m) != mb->end(); }));
+    if (a == b) return 0;
+    const auto ma = MeaningsOf(a), mb = MeaningsOf(b);
+    return static_cast<int>(std::count_if(ma.begin(), ma.end(), [&](std::uint16_t m) { return std::find(mb.begin(), mb.end(), m) != mb.end(); }));
 }
 
 std::vector<std::string> Thesaurus::Synonyms(const std::string& form, int shared) const {
-    std::vector<std::string> out;
-    const auto* ms = MeaningsOf(form);
-    if (!ms) return out;
     std::vector<std::pair<std::uint16_t, int>> seen;  // word number, meanings shared
-    for (const auto m : *ms)
-        for (const auto w : members_[m]) {
+    for (const auto m : MeaningsOf(form))
+        for (auto i = membersAt_[m]; i < membersAt_[m + 1]; ++i) {
+            const auto w = members_[i];
             auto it = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == w; });
             if (it == seen.end()) {
                 seen.emplace_back(w, 1);
@@ -125,8 +151,11 @@ std::vector<std::string> Thesaurus::Synonyms(const std::string& form, int shared
                 ++it->second;
             }
         }
-    for (const auto& [w, n] : seen)
-        if (n >= shared && AsciiLower(words_[w]) != form) AddUnique(out, words_[w]);
+    std::vector<std::string> out;
+    for (const auto& [w, n] : seen) {
+        std::string spelling(Spelling(w));
+        if (n >= shared && AsciiLower(spelling) != form) AddUnique(out, spelling);
+    }
     return out;
 }
 

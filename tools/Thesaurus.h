@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quorix::packtool {
@@ -31,11 +30,19 @@ public:
 
 private:
     Thesaurus() = default;
-    const std::vector<std::uint16_t>* MeaningsOf(const std::string& form) const;
+    // The meanings of every word spelled `form` in lowercase, in order, without repeats.
+    std::vector<std::uint16_t> MeaningsOf(const std::string& form) const;
 
-    std::vector<std::string> words_;                           // as spelled, by word number
-    std::vector<std::vector<std::uint16_t>> members_;          // word numbers, by meaning
-    std::unordered_map<std::string, std::vector<std::uint16_t>> meanings_;  // lowercase form -> meanings
+    // Built once from the files with a handful of allocations, not one per word: a run reads the
+    // thesaurus afresh and uses a few hundred of its words.
+    std::string spellings_;                                   // every word, "_" between words of a phrase
+    std::vector<std::uint32_t> spellingAt_;                   // word number -> offset, and one past the last
+    std::vector<std::pair<std::string, std::uint16_t>> byLowercase_;  // sorted
+    std::vector<std::uint32_t> wordMeaningsAt_;               // word number -> offset into wordMeanings_
+    std::vector<std::uint16_t> wordMeanings_;
+    std::vector<std::uint32_t> membersAt_;                    // meaning number -> offset into members_
+    std::vector<std::uint16_t> members_;
+    std::string_view Spelling(std::uint16_t word) const;
 };
 
 }  // namespace quorix::packtool

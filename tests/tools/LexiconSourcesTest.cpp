@@ -60,7 +60,7 @@ TEST(LexiconSourcesTest, ADamagedThesaurusIsRefusedWithItsFault) {
 }
 
 TEST(LexiconSourcesTest, AWordIsAsFamiliarAsTheSmallestListThatHoldsIt) {
-    const auto lists = WordLists::FromLists({{50, "house\nperchance\r\n"}, {10, "house\nbig\n"}, {35, "Paris\n"}});
+    const auto lists = WordLists::FromLists({{50, "house\nperchance\r\n"}, {10, "big\nhouse\n"}, {35, "Paris\n"}});
     EXPECT_EQ(lists->SizeOf("house"), 10);
     EXPECT_EQ(lists->SizeOf("perchance"), 50);
     EXPECT_EQ(lists->SizeOf("paris"), kUnlisted);  // a name is listed with its capital

@@ -351,9 +351,10 @@ TEST(PackLintTest, RivalsAreFormsOfTheSameShapeTiedToBothNeighbours) {
     lexicon.Add(Tie::SharedSense, Sense("clover"), Sense("stupid"));
     const auto rivals = FindRivals(lexicon, ExtractLinks("03Swise,Sclever,Astupid,"), 1);
     ASSERT_EQ(rivals.size(), 2u);
-    EXPECT_EQ(rivals[0].text, "bright");
-    EXPECT_TRUE(rivals[0].ruledOutByStarters);
-    EXPECT_EQ(rivals[1].text, "brainy");
+    const auto bright = std::find_if(rivals.begin(), rivals.end(), [](const Rival& r) { return r.text == "bright"; });
+    ASSERT_NE(bright, rivals.end());
+    EXPECT_TRUE(bright->ruledOutByStarters);
+    EXPECT_TRUE(std::any_of(rivals.begin(), rivals.end(), [](const Rival& r) { return r.text == "brainy"; }));
     // the top and bottom lines have none
     EXPECT_TRUE(FindRivals(lexicon, ExtractLinks("03Swise,Sclever,Astupid,"), 0).empty());
     EXPECT_TRUE(FindRivals(lexicon, ExtractLinks("03Swise,Sclever,Astupid,"), 2).empty());
@@ -419,11 +420,11 @@ TEST(PackLintTest, JudgeChainWarnsOfEachFaultAtItsLine) {
     FakeLexicon lexicon;
     lexicon.Add(Tie::SharedSense, Sense("child", 1, 'n'), Sense("kid", 1, 'n'));
     lexicon.Add(Tie::SharedSense, Sense("kid", 1, 'n'), Sense("childhood", 1, 'n'));
-    // "fire" taken as "discharge", its fourth sense, which the corpus never met though it met the first
-    lexicon.Add(Tie::SharedSense, Sense("sack", 4, 'v'), Sense("fire", 4, 'v'));
+    // "fire" taken as "discharge", its fifth sense, which the corpus never met though it met the first
+    lexicon.Add(Tie::SharedSense, Sense("sack", 5, 'v'), Sense("fire", 5, 'v'));
     lexicon.Add(Tie::SharedSense, Sense("fire", 1, 'v'), Sense("shoot", 1, 'v'));
-    lexicon.senses[Sense("fire", 4, 'v')].tagCount = 0;
-    lexicon.senses[Sense("sack", 4, 'v')].tagCount = 0;
+    lexicon.senses[Sense("fire", 5, 'v')].tagCount = 0;
+    lexicon.senses[Sense("sack", 5, 'v')].tagCount = 0;
     // "wight" for a person: archaic in every sense the link takes it in
     lexicon.Add(Tie::SharedSense, Sense("person", 1, 'n'), Sense("wight", 1, 'n'));
     lexicon.Add(Tie::SharedSense, Sense("wight", 1, 'n'), Sense("being", 1, 'n'));
@@ -455,8 +456,8 @@ TEST(PackLintTest, JudgeChainWarnsOfEachFaultAtItsLine) {
     const auto apart = JudgeChain(lexicon, ExtractLinks("03Schild,Skid,Schildhood,")).warnings;
     EXPECT_FALSE(std::any_of(apart.begin(), apart.end(), [](const ChainWarning& w) { return w.kind == WarningKind::GiveawayForm; }));
     // the first senses a dictionary leads with are never rare
-    lexicon.Add(Tie::SharedSense, Sense("sack", 2, 'v'), Sense("fire", 2, 'v'));
-    lexicon.senses[Sense("fire", 2, 'v')].tagCount = 0;
+    lexicon.Add(Tie::SharedSense, Sense("sack", 4, 'v'), Sense("fire", 4, 'v'));
+    lexicon.senses[Sense("fire", 4, 'v')].tagCount = 0;
     const auto judged = JudgeChain(lexicon, ExtractLinks("03Ssack,Sfire,Sshoot,"));
     EXPECT_FALSE(std::any_of(judged.warnings.begin(), judged.warnings.end(), [](const ChainWarning& w) { return w.kind == WarningKind::RareSense; }));
 }

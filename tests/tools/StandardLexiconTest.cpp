@@ -67,7 +67,7 @@ TEST_F(StandardLexiconTest, ALinkMustHoldInASenseAnOrdinaryReaderKnows) {
         const char* mark;      // "" for none
     } cases[] = {
         {"big", "large", false, "", false, ""},
-        {"match", "lucifer", false, "lucifer", true, ""},
+        {"match", "lucifer", false, "lucifer", false, ""},
         // a later sense of "douse" that the tagged corpus never met, and no ordinary synonym
         {"douse", "put out", false, "", true, ""},
         {"by chance", "perchance", false, "", false, "archaic"},
@@ -87,10 +87,31 @@ TEST_F(StandardLexiconTest, ALinkMustHoldInASenseAnOrdinaryReaderKnows) {
     }
 }
 
+TEST_F(StandardLexiconTest, AChainWhoseNeighboursAreTiedKeepsItsSense) {
+    const struct {
+        const char* record;
+        bool turns;
+    } cases[] = {
+        // "straight" and "bent" are opposites in the one sense of honesty
+        {"03Shonest,Sstraight,Abent,", false},
+        {"03Scul-de-sac,Sdead end,Simpasse,", false},
+        // "first" is the opposite of "endure" only through "last" in its other sense
+        {"04Sfirst,Alast,Sendure,Ssurvive,", true},
+        {"03Sshore,Sbank,Srely,", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        EXPECT_EQ(JudgeChain(*lexicon_, ExtractLinks(c.record)).difficulty.turns > 0, c.turns);
+    }
+}
+
 TEST_F(StandardLexiconTest, FamiliarityAndTagCountsComeFromTheirOwnFiles) {
     EXPECT_LE(lexicon_->Facts("house").familiarity, kCommonCore);
     EXPECT_GT(lexicon_->Facts("lucifer").familiarity, kMediumDictionary);
     EXPECT_EQ(lexicon_->Facts("qzxvk").familiarity, kUnlisted);
+    // a phrase and a compound are as familiar as their rarest word
+    EXPECT_EQ(lexicon_->Facts("go_perchance").familiarity, lexicon_->Facts("perchance").familiarity);
+    EXPECT_EQ(lexicon_->Facts("lucifer-like").familiarity, lexicon_->Facts("lucifer").familiarity);
     EXPECT_TRUE(lexicon_->Facts("glad").inThesaurus);
     // the sense numbers of the index and of the library agree: "bank" as a financial institution
     const auto senses = lexicon_->Senses("bank");
