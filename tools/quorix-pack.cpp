@@ -175,7 +175,7 @@ int main(int argc, char* argv[]) {
         "  lint [--strict] PACK.dat...\n"
         "                         check every link against WordNet, find rival answers and\n"
         "                         score each puzzle\n"
-        "  generate [--seed N] [--count N] [--lines MIN-MAX] [--explain] OUT.txt\n"
+        "  generate [--seed N] [--count N] [--lines MIN-MAX] [--explain] [--avoid PACK.dat]... OUT.txt\n"
         "                         propose puzzles that lint passes, in the plain form\n\n"
         "Run 'quorix-pack COMMAND --help' for one command."));
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("encode, decode, check, lint or generate"));
@@ -224,7 +224,7 @@ int main(int argc, char* argv[]) {
                                      QStringLiteral("PACK.dat..."));
     } else if (command == QLatin1String("generate")) {
         parser.setApplicationDescription(QStringLiteral(
-            "Searches WordNet for chains that 'lint --strict' passes and writes them to OUT.txt in the\n"
+            "Searches lint's sources for chains that 'lint --strict' passes and writes them to OUT.txt in the\n"
             "plain form that 'encode' takes, the easiest first by lint's score. The words are familiar\n"
             "ones (SCOWL's lists up to size 50, or two such words), no word is in two puzzles or in a\n"
             "pack given with --avoid, and the same seed always gives the same file. Progress goes to\n"
@@ -244,7 +244,7 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption lines(QStringLiteral("lines"), QStringLiteral("lines per puzzle, 3 to 8 (default 4-6)"),
                                    QStringLiteral("MIN-MAX"), QStringLiteral("4-6"));
     const QCommandLineOption explain(QStringLiteral("explain"),
-                                     QStringLiteral("print each proposal's links and senses, score and near-rivals"));
+                                     QStringLiteral("print each proposal's links and senses, its turns, its score and the near-rivals it beat"));
     const QCommandLineOption avoid(QStringLiteral("avoid"), QStringLiteral("use no word of this pack (may be repeated)"),
                                    QStringLiteral("PACK.dat"));
     if (command == QLatin1String("generate")) parser.addOptions({seed, count, lines, explain, avoid});
