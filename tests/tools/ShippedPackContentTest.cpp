@@ -1,5 +1,6 @@
 // What the shipped packs say, as the build encoded them: chains that drift rather than zigzag, no
-// giveaways, nothing used over and over, phrases spread through each pack, difficulty rising.
+// giveaways, nothing used over and over, phrases spread through each pack, difficulty rising; few
+// three-line puzzles, a fair share of opposites, and one spelling, the American.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "Familiarity.h"
 #include "FileAccess.h"
 #include "PackFile.h"
 #include "PackLint.h"
@@ -110,6 +112,93 @@ TEST(ShippedPackContentTest, NoWordIsInTwoPuzzlesAcrossThePacks) {
         for (const auto& w : where) places << " " << w;
         ADD_FAILURE() << "\"" << word << "\" is in " << where.size() << " puzzles:" << places.str();
     }
+}
+
+// A three-line puzzle hides one line: a single guess, not a chain to work through.
+TEST(ShippedPackContentTest, EachPackHoldsAtMostEightThreeLinePuzzles) {
+    for (const auto& pack : kPacks) {
+        std::string where;
+        std::size_t threeLine = 0;
+        for (const auto& p : Read(pack.name))
+            if (p.puzzle.texts.size() == 3) {
+                ++threeLine;
+                where += " " + Where(p);
+            }
+        EXPECT_LE(threeLine, 8u) << pack.name << " has " << threeLine << " three-line puzzles:" << where;
+    }
+}
+
+// The turn from a synonym to an opposite is the game's own move; a pack that seldom makes it
+// plays as a thesaurus.
+TEST(ShippedPackContentTest, AtLeastAFifthOfEachPacksLinksAreAntonyms) {
+    for (const auto& pack : kPacks) {
+        const auto puzzles = Read(pack.name);
+        ASSERT_FALSE(puzzles.empty()) << pack.name;
+        std::size_t links = 0, antonyms = 0;
+        for (const auto& p : puzzles)
+            for (const auto& link : p.puzzle.links) {
+                ++links;
+                antonyms += link.antonym ? 1 : 0;
+            }
+        EXPECT_GE(5 * antonyms, links) << pack.name << ": " << antonyms << " antonyms in " << links << " links";
+    }
+}
+
+// scowl keeps the words all English spellings share apart from those of one country; a word its
+// British lists hold and neither the shared nor the American ones is a spelling an American page
+// would not print ("okay" is in both national lists, so not the shared one).
+class BritishOnly {
+public:
+    static std::unique_ptr<BritishOnly> Open(std::string& error) {
+        const std::string folder = "/usr/share/dict/scowl";
+        std::vector<std::pair<int, std::string>> lists;
+        for (const int size : WordLists::kSizes) {
+            const std::string path = folder + "/british-words." + std::to_string(size);
+            auto read = ReadRegularFile(path, 4 * 1024 * 1024, Links::Follow);
+            if (read.status != FileRead::Read) {
+                error = path + " cannot be read (install the Debian package scowl)";
+                return nullptr;
+            }
+            lists.emplace_back(size, std::move(read.bytes));
+        }
+        auto shared = WordLists::Open(folder, error);
+        if (!shared) return nullptr;
+        std::unique_ptr<BritishOnly> out(new BritishOnly());
+        out->british_ = WordLists::FromLists(std::move(lists));
+        out->elsewhere_ = std::move(shared);
+        return out;
+    }
+    bool Holds(const std::string& word) const {
+        return british_->SizeOf(word) != kUnlisted && elsewhere_->SizeOf(word) == kUnlisted;
+    }
+
+private:
+    BritishOnly() = default;
+    std::unique_ptr<WordLists> british_, elsewhere_;
+};
+
+TEST(ShippedPackContentTest, EveryWordIsSpelledTheAmericanWay) {
+    std::string error;
+    const auto british = BritishOnly::Open(error);
+    if (!british) GTEST_SKIP() << error;
+    // Lists that told no spellings apart would pass any pack.
+    for (const char* word : {"colour", "grey", "criticise", "theatre"}) ASSERT_TRUE(british->Holds(word)) << word;
+    for (const char* word : {"color", "gray", "criticize", "theater", "okay"}) ASSERT_FALSE(british->Holds(word)) << word;
+
+    for (const auto& pack : kPacks)
+        for (const auto& p : Read(pack.name))
+            for (std::size_t i = 0; i < p.puzzle.texts.size(); ++i) {
+                std::string word;
+                for (const char c : Lowered(p.puzzle.texts[i]) + " ") {
+                    if (c != ' ' && c != '-' && c != ';') {
+                        word += c;
+                        continue;
+                    }
+                    if (!word.empty() && british->Holds(word))
+                        ADD_FAILURE() << Where(p) << " line " << i + 1 << ": \"" << word << "\" is a British spelling";
+                    word.clear();
+                }
+            }
 }
 
 // A line of two letters ("go") is found by chance before it is found by its sense.
