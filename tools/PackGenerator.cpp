@@ -69,6 +69,8 @@ bool ReaderSees(Tie tie) {
 constexpr int kBranches = 3;
 constexpr int kStepsPerWalk = 40;
 constexpr long kCandidatesPerPuzzle = 4000;
+// Letters two forms of one stem always share at the start ("safe", "safety"; "give up", "giveup").
+constexpr std::size_t kStemKey = 3;
 // How often a step tries an antonym first, where one is to be had: shipped packs want a fifth
 // of their links at least to be antonyms, and the lexicon offers far fewer than synonyms.
 constexpr std::uint64_t kAntonymFirstPercent = 60;
@@ -76,7 +78,9 @@ constexpr std::uint64_t kAntonymFirstPercent = 60;
 class Search {
 public:
     Search(Lexicon& lexicon, const std::vector<std::string>& starts, const GenerateOptions& options)
-        : lexicon_(lexicon), starts_(starts), options_(options), rng_(options.seed), used_(options.avoid) {}
+        : lexicon_(lexicon), starts_(starts), options_(options), rng_(options.seed) {
+        for (const auto& word : options.avoid) Use(word);
+    }
 
     GenerateResult Run() {
         GenerateResult result;
@@ -87,13 +91,14 @@ public:
             const std::size_t lines = static_cast<std::size_t>(options_.minLines) + Below(rng_, static_cast<std::uint64_t>(span));
             const std::string& start = starts_[Below(rng_, starts_.size())];
             // a chain opens on an everyday word, the one place a solver reads before any letter
-            if (used_.count(start) || !PlayableLine(start) || !IsEntry(start) || !Known(start) || !Core(start)) continue;
+            texts_.clear();
+            if (!Fresh(start) || !PlayableLine(start) || !IsEntry(start) || !Known(start) || !Core(start)) continue;
             texts_ = {start};
             antonyms_.clear();
             steps_ = kStepsPerWalk;
             found_.reset();
             if (Extend(lines, result)) {
-                for (const auto& t : found_->puzzle.texts) used_.insert(AsciiLower(Trim(t)));
+                for (const auto& t : found_->puzzle.texts) Use(AsciiLower(Trim(t)));
                 result.proposals.push_back(std::move(*found_));
                 if (options_.progress) options_.progress(result.candidates, static_cast<int>(result.proposals.size()));
             } else if (options_.progress && result.candidates % 1000 == 0) {
@@ -160,7 +165,35 @@ private:
     // "lead" gives it away as surely as a neighbour would.
     bool Fresh(const std::string& text) const {
         if (used_.count(text)) return false;
-        return std::none_of(texts_.begin(), texts_.end(), [&](const std::string& t) { return t == text || SharedStem(t, text); });
+        if (std::any_of(texts_.begin(), texts_.end(), [&](const std::string& t) { return t == text || SharedStem(t, text); }))
+            return false;
+        // nor with a word of another proposal or of a pack avoided: an editor keeps "safe" and
+        // "safety" to one puzzle of a pack. Words that share a stem share their first letters,
+        // so only those are asked.
+        for (const auto& key : StemKeys(text)) {
+            const auto it = usedByKey_.find(key);
+            if (it == usedByKey_.end()) continue;
+            for (const auto& other : it->second)
+                if (SharedStem(other, text)) return false;
+        }
+        return true;
+    }
+
+    // The first letters of each word of a text, under which its stem is filed.
+    static std::vector<std::string> StemKeys(const std::string& text) {
+        std::vector<std::string> keys;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && text[i] != ' ' && text[i] != '-') continue;
+            if (i > start) keys.push_back(text.substr(start, std::min<std::size_t>(kStemKey, i - start)));
+            start = i + 1;
+        }
+        return keys;
+    }
+
+    void Use(const std::string& text) {
+        used_.insert(text);
+        for (const auto& key : StemKeys(text)) usedByKey_[key].push_back(text);
     }
 
     // The line above `lower` now has both its neighbours: a rival there already sinks the chain.
@@ -221,6 +254,7 @@ private:
     const GenerateOptions& options_;
     std::mt19937_64 rng_;
     std::set<std::string> used_;
+    std::map<std::string, std::vector<std::string>> usedByKey_;
     std::map<std::pair<std::string, bool>, std::vector<std::string>> next_;
     std::map<std::string, bool> core_;
     std::vector<std::string> texts_;

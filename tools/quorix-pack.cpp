@@ -226,8 +226,9 @@ int main(int argc, char* argv[]) {
         parser.setApplicationDescription(QStringLiteral(
             "Searches lint's sources for chains that 'lint --strict' passes and writes them to OUT.txt in the\n"
             "plain form that 'encode' takes, the easiest first by lint's score. The words are familiar\n"
-            "ones (SCOWL's lists up to size 50, or two such words), no word is in two puzzles or in a\n"
-            "pack given with --avoid, and the same seed always gives the same file. Progress goes to\n"
+            "ones (SCOWL's lists up to size 50, or two such words), no word (nor a word of its stem) is\n"
+            "in two puzzles or in a pack given with --avoid, and the same seed always gives the same\n"
+            "file. Progress goes to\n"
             "standard error. Exits with 1 when fewer puzzles than asked were found (those found are\n"
             "written all the same), with 2 on a usage error."));
         parser.addPositionalArgument(QStringLiteral("generate"), QStringLiteral("the command"), QStringLiteral("generate"));

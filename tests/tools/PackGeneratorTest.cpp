@@ -230,6 +230,23 @@ TEST(PackGeneratorTest, NoWordSharesAStemWithAnyWordOfItsChain) {
     EXPECT_TRUE(Generate(lexicon, {"child", "childhood", "elder", "youngster"}, options).proposals.empty());
 }
 
+TEST(PackGeneratorTest, NoTwoProposalsShareAStem) {
+    // two chains as good as each other, one opening on "child", the other on "childhood"
+    ChainLexicon lexicon;
+    AddGroups(lexicon, 2);
+    lexicon.Add(Tie::SharedSense, S("child"), S("turnaa"));
+    lexicon.Add(Tie::SharedSense, S("childhood"), S("turnab"));
+    auto options = Options(2);
+    options.minLines = options.maxLines = 4;
+    ASSERT_TRUE(SharedStem("child", "childhood")) << "the fixture shows nothing";
+    const auto result = Generate(lexicon, {"child", "childhood"}, options);
+    ASSERT_EQ(result.proposals.size(), 1u) << PackText(result.proposals);
+    auto avoiding = options;
+    avoiding.avoid = {"childhood"};
+    for (const auto& p : Generate(lexicon, {"child", "childhood"}, avoiding).proposals)
+        EXPECT_EQ(std::count(p.puzzle.texts.begin(), p.puzzle.texts.end(), "child"), 0) << p.record;
+}
+
 TEST(PackGeneratorTest, AnEditorIsShownTheLinksTheScoreAndTheNearRivalsBeaten) {
     ChainLexicon lexicon;
     AddGroups(lexicon, 1);
