@@ -69,7 +69,9 @@ bool ReaderSees(Tie tie) {
 constexpr int kBranches = 3;
 constexpr int kStepsPerWalk = 40;
 constexpr long kCandidatesPerPuzzle = 4000;
-// Letters two forms of one stem always share at the start ("safe", "safety"; "give up", "giveup").
+// Letters that two forms of one stem share at the start ("safe", "safety"; "give up", "giveup"):
+// across proposals only these are compared, and a stem behind a prefix ("happy", "unhappy") goes
+// by unseen there.
 constexpr std::size_t kStemKey = 3;
 // How often a step tries an antonym first, where one is to be had: shipped packs want a fifth
 // of their links at least to be antonyms, and the lexicon offers far fewer than synonyms.
