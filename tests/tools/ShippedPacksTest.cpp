@@ -19,7 +19,7 @@ TEST(ShippedPacksTest, EveryPackIndexesWithItsPuzzleCountAndEveryRecordIsPlayabl
     struct Case {
         const char* name;
         int count;
-    } cases[] = {{"PuzzlePack01.dat", 60}, {"PuzzlePack02.dat", 65}, {"PuzzlePack03.dat", 114}};
+    } cases[] = {{"PuzzlePack01.dat", 60}, {"PuzzlePack02.dat", 65}, {"PuzzlePack03.dat", 115}};
     std::set<std::string> seen;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
