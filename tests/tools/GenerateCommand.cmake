@@ -47,3 +47,8 @@ execute_process(COMMAND ${TOOL} generate RESULT_VARIABLE rc ERROR_QUIET)
 if(NOT rc EQUAL 2)
   message(FATAL_ERROR "generate without OUT.txt exited ${rc}, not 2")
 endif()
+# a file that cannot be written is told, and the run fails
+execute_process(COMMAND ${TOOL} generate --count 1 ${WORK}/no-such-folder/out.txt RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "cannot write [^\n]*no-such-folder/out.txt: ")
+  message(FATAL_ERROR "generate into a missing folder exited ${rc}:\n${err}")
+endif()
