@@ -48,6 +48,7 @@ trap cleanup EXIT
 cmake --install "$build" --prefix "$stage" >/dev/null
 expected=(
   bin/quorix bin/quorix-pack share/quorix/PuzzlePack01.dat share/quorix/PuzzlePack02.dat
+  share/quorix/PuzzlePack03.dat
   "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
   "share/icons/hicolor/scalable/apps/$id.svg"
   share/man/man6/quorix.6.gz share/man/man1/quorix-pack.1.gz share/doc/quorix/changelog.gz

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin="${1:-build}/bin"
-if ! out=$("$bin/quorix-pack" lint --strict "$bin"/PuzzlePack01.dat "$bin"/PuzzlePack02.dat); then
+if ! out=$("$bin/quorix-pack" lint --strict "$bin"/PuzzlePack01.dat "$bin"/PuzzlePack02.dat "$bin"/PuzzlePack03.dat); then
   grep -vE ': score [0-9]+ \(' <<<"$out" >&2 || true
   echo "lint-packs: the shipped packs have warnings (above)" >&2
   exit 1

@@ -10,12 +10,16 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <sys/stat.h>
 
 #include "FileAccess.h"
+#include "PackGenerator.h"
+#include "PuzzleRecord.h"
 #include "PackLint.h"
 #include "PackTool.h"
 #include "SafeSave.h"
+#include "SharedState.h"
 #ifdef QUORIX_HAVE_WORDNET
 #include "StandardLexicon.h"
 #endif
@@ -94,6 +98,80 @@ int Lint(const QStringList& files, bool strict) {
 #endif
 }
 
+// Writes `bytes` whole or not at all: a failed write leaves the old file as it was, and a link
+// at the name is replaced, never written through.
+int WriteWhole(const QString& name, std::string_view bytes) {
+    const std::string outPath = QFile::encodeName(name).toStdString();
+    struct stat old {};
+    const bool keepMode = ::lstat(outPath.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (const auto error = quorix::WriteFileWhole(outPath, bytes, keepMode ? std::optional<mode_t>(old.st_mode) : std::nullopt)) {
+        std::cerr << "quorix-pack: cannot write " << outPath << Because(error) << "\n";
+        return kExitFaults;
+    }
+    return 0;
+}
+
+
+struct GenerateArgs {
+    quorix::packtool::GenerateOptions options;
+    bool explain = false;
+    QStringList avoid;
+    QString out;
+};
+
+int Generate(GenerateArgs& args) {
+#ifdef QUORIX_HAVE_WORDNET
+    for (const QString& file : args.avoid) {
+        std::ifstream in;
+        if (const auto error = OpenInput(file, in)) {
+            std::cerr << "quorix-pack: cannot read " << file.toStdString() << Because(error) << "\n";
+            return kExitFaults;
+        }
+        std::vector<std::string> faults;
+        const auto words = quorix::packtool::PackWords(in, file.toStdString(), faults);
+        if (!faults.empty()) return Report(faults);
+        args.options.avoid.insert(words.begin(), words.end());
+    }
+    std::string error;
+    const quorix::packtool::LexiconFiles sources;
+    std::vector<std::string> starts;
+    if (!quorix::packtool::ReadStartWords(sources.wordLists, starts, error)) {
+        std::cerr << "quorix-pack: " << error << "\n";
+        return kExitUsage;
+    }
+    auto lexicon = quorix::packtool::OpenLexicon(error, sources);
+    if (!lexicon) {
+        std::cerr << "quorix-pack: " << error << "\n";
+        return kExitUsage;
+    }
+    const int wanted = args.options.count;
+    args.options.progress = [wanted](long candidates, int proposals) {
+        std::cerr << "quorix-pack: " << proposals << " of " << wanted << " puzzles, " << candidates << " candidates\n";
+    };
+    const auto result = quorix::packtool::Generate(*lexicon, starts, args.options);
+    std::cerr << "quorix-pack: " << result.proposals.size() << " puzzles from " << result.candidates << " candidates ("
+              << result.judged << " judged)\n";
+    if (args.explain)
+        for (std::size_t i = 0; i < result.proposals.size(); ++i)
+            std::cout << quorix::packtool::Explain(result.proposals[i], static_cast<int>(i) + 1);
+    if (result.proposals.empty()) {
+        std::cerr << "quorix-pack: no chain found; " << args.out.toStdString() << " is not written\n";
+        return kExitFaults;
+    }
+    if (const int failed = WriteWhole(args.out, quorix::packtool::PackText(result.proposals))) return failed;
+    if (static_cast<int>(result.proposals.size()) < wanted) {
+        std::cerr << "quorix-pack: only " << result.proposals.size() << " of " << wanted << " puzzles found\n";
+        return kExitFaults;
+    }
+    return 0;
+#else
+    (void)args;
+    std::cerr << "quorix-pack: generate needs WordNet, which this build was made without. Install it\n"
+                 "(sudo apt-get install wordnet-dev wordnet-base), then configure and build again.\n";
+    return kExitUsage;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -110,9 +188,11 @@ int main(int argc, char* argv[]) {
         "  check PACK.dat...      report every record that cannot be played\n"
         "  lint [--strict] PACK.dat...\n"
         "                         check every link against WordNet, find rival answers and\n"
-        "                         score each puzzle\n\n"
+        "                         score each puzzle\n"
+        "  generate [--seed N] [--count N] [--lines MIN-MAX] [--explain] [--avoid PACK.dat]... OUT.txt\n"
+        "                         propose puzzles that lint passes, in the plain form\n\n"
         "Run 'quorix-pack COMMAND --help' for one command."));
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("encode, decode, check or lint"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("encode, decode, check, lint or generate"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.parse(QCoreApplication::arguments());
@@ -156,11 +236,33 @@ int main(int argc, char* argv[]) {
         parser.addPositionalArgument(QStringLiteral("lint"), QStringLiteral("the command"), QStringLiteral("lint"));
         parser.addPositionalArgument(QStringLiteral("PACK.dat"), QStringLiteral("pack files to lint"),
                                      QStringLiteral("PACK.dat..."));
+    } else if (command == QLatin1String("generate")) {
+        parser.setApplicationDescription(QStringLiteral(
+            "Searches lint's sources for chains that 'lint --strict' passes and writes them to OUT.txt in the\n"
+            "plain form that 'encode' takes, the easiest first by lint's score. The words are familiar\n"
+            "ones (SCOWL's lists up to size 50, or two such words), no word (nor a word of its stem) is\n"
+            "in two puzzles or in a pack given with --avoid, and the same seed always gives the same\n"
+            "file. Progress goes to\n"
+            "standard error. Exits with 1 when fewer puzzles than asked were found (those found are\n"
+            "written all the same), with 2 on a usage error."));
+        parser.addPositionalArgument(QStringLiteral("generate"), QStringLiteral("the command"), QStringLiteral("generate"));
+        parser.addPositionalArgument(QStringLiteral("OUT.txt"), QStringLiteral("the plain pack to write"));
     } else {
         return Usage(parser, QStringLiteral("unknown command '%1'").arg(command));
     }
     const QCommandLineOption strict(QStringLiteral("strict"), QStringLiteral("exit with 1 on any warning"));
     if (command == QLatin1String("lint")) parser.addOption(strict);
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("the search's seed (default 1)"), QStringLiteral("N"),
+                                  QStringLiteral("1"));
+    const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("how many puzzles (default 30)"), QStringLiteral("N"),
+                                   QStringLiteral("30"));
+    const QCommandLineOption lines(QStringLiteral("lines"), QStringLiteral("lines per puzzle, 3 to 8 (default 4-6)"),
+                                   QStringLiteral("MIN-MAX"), QStringLiteral("4-6"));
+    const QCommandLineOption explain(QStringLiteral("explain"),
+                                     QStringLiteral("print each proposal's links and senses, its turns, its score and the near-rivals it beat"));
+    const QCommandLineOption avoid(QStringLiteral("avoid"), QStringLiteral("use no word of this pack (may be repeated)"),
+                                   QStringLiteral("PACK.dat"));
+    if (command == QLatin1String("generate")) parser.addOptions({seed, count, lines, explain, avoid});
     if (!parser.parse(QCoreApplication::arguments())) return Usage(parser, parser.errorText());
     if (parser.isSet(help)) parser.showHelp(0);
     const QStringList files = parser.positionalArguments().mid(1);
@@ -203,6 +305,27 @@ int main(int argc, char* argv[]) {
             std::cerr << fault << "\n";
         });
         return FinishOutput(faulty ? kExitFaults : 0);
+    }
+    if (command == QLatin1String("generate")) {
+        if (files.size() != 1) return Usage(parser, QStringLiteral("generate takes one OUT.txt"));
+        GenerateArgs args;
+        bool ok = false;
+        args.options.seed = parser.value(seed).toULongLong(&ok);
+        if (!ok) return Usage(parser, QStringLiteral("--seed takes a whole number from 0 up"));
+        args.options.count = parser.value(count).toInt(&ok);
+        if (!ok || args.options.count < 1 || args.options.count > quorix::kMaxPuzzles)
+            return Usage(parser, QStringLiteral("--count takes a whole number from 1 to %1").arg(quorix::kMaxPuzzles));
+        const QStringList span = parser.value(lines).split(QLatin1Char('-'));
+        bool okMin = false, okMax = span.size() == 2;
+        args.options.minLines = span.value(0).toInt(&okMin);
+        args.options.maxLines = okMax ? span.value(1).toInt(&okMax) : 0;
+        if (!okMin || !okMax || args.options.minLines < quorix::packtool::kFewestLines || args.options.maxLines > quorix::kMaxLines ||
+            args.options.minLines > args.options.maxLines)
+            return Usage(parser, QStringLiteral("--lines takes MIN-MAX, from 3 to 8 lines, MIN not above MAX"));
+        args.explain = parser.isSet(explain);
+        args.avoid = parser.values(avoid);
+        args.out = files[0];
+        return Generate(args);
     }
     if (command == QLatin1String("lint")) {
         if (files.isEmpty()) return Usage(parser, QStringLiteral("lint takes at least one PACK.dat"));

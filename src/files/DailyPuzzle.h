@@ -14,7 +14,7 @@ namespace quorix {
 
 // The packs the game ships, in the order the rule counts their puzzles. The packs/ folder of
 // the sources holds them; a pack added there belongs here too.
-inline constexpr std::string_view kShippedPacks[] = {"PuzzlePack01.dat", "PuzzlePack02.dat"};
+inline constexpr std::string_view kShippedPacks[] = {"PuzzlePack01.dat", "PuzzlePack02.dat", "PuzzlePack03.dat"};
 
 struct PackSize {
     std::string PackName;

@@ -152,7 +152,7 @@ TEST(PackProgressTest, PacksAreCountedAsTheGameFindsThemAndSolvesBeyondAPacksEnd
     std::filesystem::create_directory(folder.file("PuzzlePackFolder.dat"));
     const FileLayout layout = FileLayout::Portable(folder.path());
     const std::vector<PackSize> shipped = ShippedPackSizes(layout);
-    ASSERT_EQ(shipped.size(), 2u);
+    ASSERT_EQ(shipped.size(), std::size(kShippedPacks));
     EXPECT_EQ(shipped[0].Puzzles, 3);
     EXPECT_EQ(shipped[1].Puzzles, 0);  // missing
     const std::vector<PackSize> all = AllPackSizes(layout);

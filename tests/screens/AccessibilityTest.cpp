@@ -417,7 +417,7 @@ TEST_F(LongPuzzleTest, MoveTellsTheFirstCurrentAndLastLineAndTheRestOnRequest) {
 // puzzle of the second shipped pack.
 TEST_F(ScreenReaderTest, EveryShippedPuzzleIsSummedUpInAFewWords) {
     constexpr int kMostWords = 50;
-    for (const char* pack : {"PuzzlePack01.dat", "PuzzlePack02.dat"}) {
+    for (const char* pack : {"PuzzlePack01.dat", "PuzzlePack02.dat", "PuzzlePack03.dat"}) {
         for (const char* options : {"hn", "hy", "sn"}) {
             SCOPED_TRACE(std::string(pack) + " " + options);
             window.reset();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <set>
@@ -33,7 +34,7 @@ struct Shipped {
     const char* name;
     std::size_t minPhrases;
 };
-constexpr Shipped kPacks[] = {{"PuzzlePack01.dat", 9}, {"PuzzlePack02.dat", 9}};
+constexpr Shipped kPacks[] = {{"PuzzlePack01.dat", 9}, {"PuzzlePack02.dat", 9}, {"PuzzlePack03.dat", 10}};
 
 std::vector<ShippedPuzzle> Read(const char* name) {
     std::ifstream in(std::string(QUORIX_BIN_DIR) + "/" + name, std::ios::binary);
@@ -89,7 +90,7 @@ TEST(ShippedPackContentTest, NoAntonymGivesItselfAway) {
     }
 }
 
-TEST(ShippedPackContentTest, NoLinkIsUsedTwiceAcrossBothPacks) {
+TEST(ShippedPackContentTest, NoLinkIsUsedTwiceAcrossThePacks) {
     RepeatFinder repeats;
     for (const auto& pack : kPacks) {
         for (const auto& p : Read(pack.name))
@@ -100,7 +101,7 @@ TEST(ShippedPackContentTest, NoLinkIsUsedTwiceAcrossBothPacks) {
     }
 }
 
-TEST(ShippedPackContentTest, NoWordIsInTwoPuzzlesAcrossBothPacks) {
+TEST(ShippedPackContentTest, NoWordIsInTwoPuzzlesAcrossThePacks) {
     std::map<std::string, std::set<std::string>> puzzlesOf;
     for (const auto& pack : kPacks)
         for (const auto& p : Read(pack.name))
@@ -278,6 +279,45 @@ TEST(ShippedPackContentTest, EachPackRisesByTheLintersDifficultyScore) {
             previous = score;
             previousWhere = Where(p);
         }
+    }
+#else
+    GTEST_SKIP() << "built without WordNet";
+#endif
+}
+
+// The third pack is made from the generator's proposals: as long and as mixed as the others, and
+// clean under the linter beside them.
+TEST(ShippedPackContentTest, TheThirdPackHoldsAHundredLongChainsWithAFifthOfOpposites) {
+    const auto puzzles = Read("PuzzlePack03.dat");
+    ASSERT_GE(puzzles.size(), 100u);
+    std::size_t lines = 0, threeLines = 0, links = 0, antonyms = 0;
+    for (const auto& p : puzzles) {
+        lines += p.puzzle.texts.size();
+        threeLines += p.puzzle.texts.size() == 3 ? 1 : 0;
+        for (const auto& link : p.puzzle.links) {
+            ++links;
+            antonyms += link.antonym ? 1 : 0;
+        }
+    }
+    EXPECT_LE(threeLines, 8u);
+    EXPECT_GE(2 * lines, 9 * puzzles.size()) << "a mean of " << static_cast<double>(lines) / puzzles.size() << " lines";
+    EXPECT_GE(5 * antonyms, links) << antonyms << " antonym links of " << links;
+}
+
+TEST(ShippedPackContentTest, TheThirdPackPassesStrictLintBesideTheOthers) {
+#ifdef QUORIX_HAVE_WORDNET
+    std::string error;
+    auto lexicon = OpenLexicon(error);
+    ASSERT_TRUE(lexicon) << error;
+    std::vector<PackInput> packs;
+    for (const char* name : {"PuzzlePack01.dat", "PuzzlePack02.dat", "PuzzlePack03.dat"})
+        packs.push_back({name, std::make_shared<std::ifstream>(std::string(QUORIX_BIN_DIR) + "/" + name, std::ios::binary)});
+    const auto report = Lint(*lexicon, packs);
+    ASSERT_FALSE(report.failedCheck);
+    const std::string third = "PuzzlePack03.dat:";
+    for (const auto& line : report.lines) {
+        const bool aboutARecord = line.rfind(third, 0) == 0 && line.size() > third.size() && std::isdigit(static_cast<unsigned char>(line[third.size()]));
+        if (aboutARecord && line.find(": score ") == std::string::npos) ADD_FAILURE() << line;
     }
 #else
     GTEST_SKIP() << "built without WordNet";

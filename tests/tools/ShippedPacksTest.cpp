@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
+#include <vector>
 
+#include "DailyPuzzle.h"
 #include "PackFile.h"
 #include "PuzzleRecord.h"
 
@@ -15,11 +18,11 @@ public:
     void ShowMessage(const std::string& text) override { ADD_FAILURE() << text; }
 };
 
-TEST(ShippedPacksTest, BothPacksIndexWithTheirPuzzleCountsAndEveryRecordIsPlayable) {
+TEST(ShippedPacksTest, EveryPackIndexesWithItsPuzzleCountAndEveryRecordIsPlayable) {
     struct Case {
         const char* name;
         int count;
-    } cases[] = {{"PuzzlePack01.dat", 60}, {"PuzzlePack02.dat", 65}};
+    } cases[] = {{"PuzzlePack01.dat", 60}, {"PuzzlePack02.dat", 65}, {"PuzzlePack03.dat", 115}};
     std::set<std::string> seen;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -35,6 +38,13 @@ TEST(ShippedPacksTest, BothPacksIndexWithTheirPuzzleCountsAndEveryRecordIsPlayab
             EXPECT_TRUE(seen.insert(record).second) << "twice: " << record;
         }
     }
+}
+
+TEST(ShippedPacksTest, ThePuzzleOfTheDayDrawsFromEveryPackTheBuildShips) {
+    // Fault guarded: the third pack shipped while the rule of the day still counted two.
+    const std::vector<std::string_view> built = {QUORIX_SHIPPED_PACK_NAMES};
+    const std::vector<std::string_view> daily(std::begin(kShippedPacks), std::end(kShippedPacks));
+    EXPECT_EQ(daily, built);
 }
 
 }  // namespace
