@@ -9,39 +9,26 @@ Run by scripts/keyboard-play.sh (mode dialogs), with a fresh Hall of Fame and th
 import re
 import subprocess
 import sys
-import time
 
 import pyatspi
 
-from bus import find, has_selector, pump
+from bus import application, find, has_selector, pump, wait_for as bus_wait_for
 
 TIMEOUT = 20.0
-failures = []
 
 
 def wait_for(what, lookup):
-    end = time.time() + TIMEOUT
-    while time.time() < end:
-        found = lookup()
-        if found:
-            return found
-        pump(0.1)
-    sys.exit(f"dialog_keys: no {what} within {TIMEOUT:.0f} s; failures so far: {failures}")
+    return bus_wait_for(what, lookup, "dialog_keys", TIMEOUT, 0.1, more=lambda: f"; failures so far: {failures}",
+                        found_when=bool)
+
+
+failures = []
 
 
 def check(what, ok):
     if not ok:
         failures.append(what)
     print(f"dialog_keys: {'ok' if ok else 'FAILED'}: {what}")
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "quorix":
-            return app
-    return None
 
 
 def state(node, wanted):

@@ -18,37 +18,23 @@ import time
 
 import pyatspi
 
-from bus import find, has_selector, pump
+from bus import application, find, has_selector, pump, showing, wait_for as bus_wait_for
 
 TIMEOUT = 20.0
 
 
-def wait_for(what, lookup):
-    end = time.time() + TIMEOUT
-    while time.time() < end:
-        found = lookup()
-        if found is not None:
-            return found
-        pump(0.1)
+def describe_application():
+    """The game's windows with their states, on standard error, when a wait fails."""
     app = application()
     for i in range(app.childCount if app is not None else 0):
         frame = app.getChildAtIndex(i)
         print(" ", frame.getRoleName(), repr(frame.name), frame.childCount,
               [pyatspi.stateToString(s) for s in frame.getState().getStates()], file=sys.stderr)
-    sys.exit(f"keyboard_play: no {what} within {TIMEOUT:.0f} s")
+    return ""
 
 
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "quorix":
-            return app
-    return None
-
-
-def showing(node):
-    return node.getState().contains(pyatspi.STATE_SHOWING)
+def wait_for(what, lookup):
+    return bus_wait_for(what, lookup, "keyboard_play", TIMEOUT, 0.1, more=describe_application)
 
 
 def active(node):

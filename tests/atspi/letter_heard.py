@@ -2,13 +2,17 @@
 does, for the announcement of what the letter did. Exits 0 when it was heard."""
 
 import sys
-import time
 
 import pyatspi
 
-from bus import find, has_selector, pump
+from bus import application, find, has_selector, press, pump, wait_for as bus_wait_for
 
 TIMEOUT = 20.0
+
+
+def wait_for(what, lookup):
+    return bus_wait_for(what, lookup, "letter_heard", TIMEOUT, 0.2)
+
 heard = []
 
 
@@ -21,37 +25,9 @@ def listen(event):
     heard.append((event.type, role, name, event.any_data if isinstance(event.any_data, str) else ""))
 
 
-def wait_for(what, lookup):
-    end = time.time() + TIMEOUT
-    while time.time() < end:
-        found = lookup()
-        if found is not None:
-            return found
-        pump(0.2)
-    sys.exit(f"letter_heard: no {what} within {TIMEOUT:.0f} s")
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "quorix":
-            return app
-    return None
-
-
 def button(root, name):
     return find(root, lambda o: o.getRoleName() == "push button" and o.name == name
                 and o.getState().contains(pyatspi.STATE_SHOWING))
-
-
-def press(node):
-    actions = node.queryAction()
-    for i in range(actions.nActions):
-        if actions.getName(i) in ("Press", "press", "click"):
-            actions.doAction(i)
-            return
-    actions.doAction(0)
 
 
 for kind in ("object:text-changed:insert", "object:state-changed:showing",

@@ -4,40 +4,17 @@ to the file named by the first argument, for the caller to take the compositor a
 once the name is typed."""
 
 import sys
-import time
 
-import pyatspi
 
-from bus import find, pump
+from bus import application, find, press, pump, showing, wait_for as bus_wait_for
 
 TIMEOUT = 20.0
-signal_file, answers = sys.argv[1], sys.argv[2:]
 
 
 def wait_for(what, lookup):
-    end = time.time() + TIMEOUT
-    while time.time() < end:
-        try:
-            found = lookup()
-        except Exception:  # an object of a window that has just gone
-            found = None
-        if found is not None:
-            return found
-        pump(0.2)
-    sys.exit(f"wayland_name_typed: no {what} within {TIMEOUT:.0f} s")
+    return bus_wait_for(what, lookup, "wayland_name_typed", TIMEOUT, 0.2)
 
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "quorix":
-            return app
-    return None
-
-
-def showing(node):
-    return node.getState().contains(pyatspi.STATE_SHOWING)
+signal_file, answers = sys.argv[1], sys.argv[2:]
 
 
 def frame(app, title, more=lambda o: True):
@@ -50,15 +27,6 @@ def frame(app, title, more=lambda o: True):
 
 def control(root, role, name=None):
     return find(root, lambda o: o.getRoleName() == role and (name is None or o.name == name) and showing(o))
-
-
-def press(node):
-    actions = node.queryAction()
-    for i in range(actions.nActions):
-        if actions.getName(i) in ("Press", "press", "click"):
-            actions.doAction(i)
-            return
-    actions.doAction(0)
 
 
 def type_into(field, text):

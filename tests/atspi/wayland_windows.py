@@ -3,13 +3,17 @@ checks that each stands at its fixed size. Exits 0 when every window had its siz
 ended through Quit."""
 
 import sys
-import time
 
 import pyatspi
 
-from bus import find, pump
+from bus import application, find, press, pump, showing, wait_for as bus_wait_for
 
 TIMEOUT = 20.0
+
+
+def wait_for(what, lookup):
+    return bus_wait_for(what, lookup, "wayland_windows", TIMEOUT, 0.2)
+
 # The client sizes, in pixels at 1x, that the windows are laid out in.
 SIZES = {
     "intro": (560, 362),
@@ -19,32 +23,6 @@ SIZES = {
     "Help": (521, 309),
 }
 faults = []
-
-
-def wait_for(what, lookup):
-    end = time.time() + TIMEOUT
-    while time.time() < end:
-        try:
-            found = lookup()
-        except Exception:  # an object of a window that has just gone
-            found = None
-        if found is not None:
-            return found
-        pump(0.2)
-    sys.exit(f"wayland_windows: no {what} within {TIMEOUT:.0f} s")
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "quorix":
-            return app
-    return None
-
-
-def showing(node):
-    return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
 def window(app, title, more=lambda o: True):
@@ -57,15 +35,6 @@ def window(app, title, more=lambda o: True):
 
 def button(root, name):
     return find(root, lambda o: o.getRoleName() == "push button" and o.name == name and showing(o))
-
-
-def press(node):
-    actions = node.queryAction()
-    for i in range(actions.nActions):
-        if actions.getName(i) in ("Press", "press", "click"):
-            actions.doAction(i)
-            return
-    actions.doAction(0)
 
 
 def check_size(frame, which):
