@@ -57,10 +57,19 @@ quit() {
 # The letter button of a letter: 20 px wide from 24 px, 312 px down (its place in the window).
 letter_x() { printf '%d' $((24 + 20 * ($(printf '%d' "'$1") - 97) + 10)); }
 
-# The first puzzle of the first pack: its lines between the top and the bottom one.
-record=$("$packtool" decode "$work/prefix/share/quorix/PuzzlePack01.dat" | sed -n 2p | tr -d '\r')
+# The first puzzle of the first pack with a line left after the second one, and a second line
+# of five letters or more: guessing it, or placing one of its letters, leaves the puzzle in play
+# (a solved puzzle would ask for a name). Both games start on it.
+pack1=$("$packtool" decode "$work/prefix/share/quorix/PuzzlePack01.dat" | tr -d '\r')
+shown=$(awk -F, 'NR > 1 && substr($0, 1, 2) + 0 >= 4 && length($2) >= 6 { print NR - 2; exit }' <<<"$pack1")
+[ -n "$shown" ] || fail "no puzzle of four lines with a long second line in the first pack"
+record=$(sed -n "$((shown + 2))p" <<<"$pack1")
+for config in config1 config2; do
+  mkdir -p "$work/$config/Quorix"
+  printf '[Quorix]\r\nLastPuzzle=%s\r\n' "$shown" >"$work/$config/Quorix/Quorix.conf"
+done
 IFS=',' read -r -a entries <<<"${record:2}"
-[ "${#entries[@]}" -ge 3 ] || fail "cannot read the first puzzle: $record"
+[ "${#entries[@]}" -ge 3 ] || fail "cannot read the puzzle: $record"
 last=$((${#entries[@]} - 1))
 second=${entries[1]:1}
 
