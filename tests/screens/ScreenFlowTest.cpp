@@ -50,8 +50,10 @@ protected:
         initialSettings = store.values;
     }
 
-    void Start() {
-        flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), store, dialogs, random);
+    void Start() { Start(store); }
+    // The flow over another settings store, such as a real file the test has laid out.
+    void Start(SettingsStore& settings) {
+        flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), settings, dialogs, random);
         finished = std::make_unique<QSignalSpy>(flow.get(), &ScreenFlow::Finished);
         flow->Start();
     }
@@ -323,8 +325,7 @@ TEST_F(FlowTest, TheDesktopEndingTheGameIsQuit) {
 TEST_F(FlowTest, TheChoicesReachTheSettingsFileAsTheyChange) {
     const QString iniPath = folder.File("settings/Quorix.conf");
     SettingsFileStore settings(QFile::encodeName(iniPath).toStdString());
-    flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), settings, dialogs, random);
-    flow->Start();
+    Start(settings);
     PlayGame();
     auto onDisk = [&](std::string_view key) {
         SettingsFileStore fresh(QFile::encodeName(iniPath).toStdString());
@@ -361,8 +362,7 @@ TEST_F(FlowTest, TheChoicesReachTheSettingsFileAsTheyChange) {
 TEST_F(FlowTest, SettingsThatCannotBeSavedAtOnceAreToldOnce) {
     ASSERT_TRUE(QFile(folder.File("settings")).open(QIODevice::WriteOnly));  // a file where the folder belongs
     SettingsFileStore settings(QFile::encodeName(folder.File("settings/Quorix.conf")).toStdString());
-    flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), settings, dialogs, random);
-    flow->Start();
+    Start(settings);
     PlayGame();
     dialogs.messages.clear();
     Game()->NextPuzzle();
@@ -436,9 +436,7 @@ TEST_F(FlowTest, SettingsThatCannotBeSavedAreTold) {
     ASSERT_TRUE(QFile(folder.File("settings")).open(QIODevice::WriteOnly));  // a file where the folder belongs
     const QString iniPath = folder.File("settings/Quorix.conf");
     SettingsFileStore settings(QFile::encodeName(iniPath).toStdString());
-    flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), settings, dialogs, random);
-    finished = std::make_unique<QSignalSpy>(flow.get(), &ScreenFlow::Finished);
-    flow->Start();
+    Start(settings);
     PlayGame();
     SolveFirstPuzzleAs("Ann");
     Click(Game()->cmdExit);
@@ -472,9 +470,7 @@ TEST_F(FlowTest, LocksHeldElsewhereAreToldOnceAfterOneShortWait) {
     char byte;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     SettingsFileStore settings(QFile::encodeName(iniPath).toStdString());
-    flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), settings, dialogs, random);
-    finished = std::make_unique<QSignalSpy>(flow.get(), &ScreenFlow::Finished);
-    flow->Start();
+    Start(settings);
     PlayGame();
     state.TopScoresCleared = true;  // something for the Hall of Fame too
     QElapsedTimer timer;
@@ -505,9 +501,7 @@ TEST_F(FlowTest, RootWithAPlayersHomeSaysOnceThatItSavesNothingThere) {
         ASSERT_EQ(::chown(QFile::encodeName(folder.File(part)).constData(), 65534, 65534), 0);
     const QString iniPath = folder.File("home/.config/Quorix/Quorix.conf");
     SettingsFileStore settings(QFile::encodeName(iniPath).toStdString());
-    flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), settings, dialogs, random);
-    finished = std::make_unique<QSignalSpy>(flow.get(), &ScreenFlow::Finished);
-    flow->Start();
+    Start(settings);
     PlayGame();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], "The settings will not be saved to\r" + iniPath +
@@ -528,9 +522,7 @@ TEST_F(FlowTest, ASettingsFileThatCannotBeReadIsToldOnceAndLeftAlone) {
     const QString iniPath = folder.File("Quorix.conf");
     ASSERT_EQ(::mkfifo(QFile::encodeName(iniPath).constData(), 0600), 0);
     SettingsFileStore settings(QFile::encodeName(iniPath).toStdString());
-    flow = std::make_unique<ScreenFlow>(state, FileLayout::Portable(folder.Path()), settings, dialogs, random);
-    finished = std::make_unique<QSignalSpy>(flow.get(), &ScreenFlow::Finished);
-    flow->Start();
+    Start(settings);
     PlayGame();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], "The settings could not be read from\r" + iniPath +
