@@ -24,6 +24,7 @@
 #include "FileAccess.h"
 #include "PackFile.h"
 #include "PackLint.h"
+#include "RatioReporter.h"
 #include "StandardLexicon.h"
 #include "WordNetLexicon.h"
 
@@ -138,21 +139,6 @@ void BM_Lint(benchmark::State& s, const BenchPack* pack) {
     }
 }
 
-// Keeps each benchmark's time per iteration, or its mean over repetitions, so the ratios can be
-// printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-            if (mean || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,7 +154,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("floor-in-memory/" + pack.name).c_str(), BM_FloorInMemory, &pack)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("lint/" + pack.name).c_str(), BM_Lint, &pack)->Unit(benchmark::kMillisecond);
     }
-    RatioReporter reporter;
+    quorix::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
     for (const auto& pack : Packs()) {

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "PackFile.h"
+#include "RatioReporter.h"
 #include "Text.h"
 
 namespace {
@@ -77,22 +78,11 @@ void BM_FetchLastRecord(benchmark::State& s) { Fetch(s, quorix::kMaxPuzzles - 1)
 BENCHMARK(BM_FetchFirstRecord);
 BENCHMARK(BM_FetchLastRecord);
 
-// Keeps each benchmark's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    quorix::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
     if (t.count("BM_BuildPuzzleIndex") && t.count("BM_GetlinePass"))

@@ -17,6 +17,7 @@
 
 #include "PackFloor.h"
 #include "PackTool.h"
+#include "RatioReporter.h"
 #include "Text.h"
 
 namespace {
@@ -139,22 +140,11 @@ void BM_LineCountFloor(benchmark::State& s) {
 }
 BENCHMARK(BM_LineCountFloor)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    quorix::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
     for (const auto& [tool, floor] : {std::pair{"BM_Decode", "BM_DecodeFloor"}, std::pair{"BM_Encode", "BM_EncodeFloor"},
